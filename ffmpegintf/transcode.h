@@ -1,0 +1,95 @@
+// The transcoder's per-run records and its entry point. The records exist only during one
+// transcode() call; they own every library object they create (scaler, resampler, FIFO,
+// bitstream-filter contexts, pass log), so a run that ends through EngineExit releases them.
+#pragma once
+
+#include "cvtr.h"
+
+// One per input file, in input order.
+struct SourceFile {
+    int at_end = 0;
+    int first_stream = 0;
+    int stream_count = 0;  // streams at setup; packets of streams that appear later are dropped
+};
+
+// One per stream of every input; its position in the list is its source position.
+struct SourceStream {
+    int file_index = 0;
+    int stream_index = 0;
+    AVStream* stream = nullptr;       // the input container's stream
+    AVCodecContext* dec = nullptr;    // its decoder context (owned by the InputFile)
+    int ignored = 1;
+    int needs_decoding = 0;
+    int rate_emu = 0;                 // "-re" was given for this stream
+    int64_t rate_emu_start = 0;
+    uint32_t rate_emu_frames = 0;
+    int64_t next_time = 0;
+    int64_t current_time = 0;
+    int at_start = 1;
+    float quality = 0.0f;             // quality of the last decoded picture
+    // Decoded audio is handed on as signed 16-bit interleaved samples at the decoder's rate and
+    // channel count; this converts from the decoder's own sample format when it differs.
+    SwrContextPtr to_s16;
+};
+
+// What the encoder said about the last picture it coded (packet side data in this library
+// generation); read by the progress report and the video statistics.
+struct CodedPictureInfo {
+    int valid = 0;
+    int quality = 0;                  // lambda units; / FF_QP2LAMBDA gives the quantiser
+    int pict_type = AV_PICTURE_TYPE_NONE;
+    int key_frame = 0;
+    int64_t pts = AV_NOPTS_VALUE;     // encoder time base
+    std::array<uint64_t, 4> error{};  // per-plane squared error (with the PSNR flag)
+};
+
+// One per stream of every output; its position in the list is its target number.
+struct TargetStream {
+    int file_index = 0;
+    int stream_index = 0;
+    int source = 0;                   // source position
+    AVStream* stream = nullptr;       // the output container's stream
+    AVCodecContext* enc = nullptr;    // its encoder context (owned by the OutputStream)
+    int needs_encoding = 0;
+    int frame_count = 0;
+    SourceStream* sync_source = nullptr;
+    int64_t sync_position = 0;        // video: encoder ticks; audio: samples
+
+    // Video
+    int rescale_video = 0;
+    FramePtr scratch_picture;         // target size and pixel format, for scaling and padding
+    SwsContextPtr scaler;
+    int scaled_height = 0;
+    int crop = 0, croptop = 0, cropleft = 0;
+    int pad = 0, padtop = 0, padbottom = 0, padleft = 0, padright = 0;
+
+    // Audio
+    int audio_resample = 0;
+    SwrContextPtr resampler;          // s16 at the source's layout/rate -> s16 at the target's
+    FifoPtr sample_fifo;              // bytes of s16 interleaved samples, 262144 bytes
+    SwrContextPtr to_encoder;         // s16 interleaved -> the encoder's sample format
+    FramePtr encoder_frame;           // reused frame handed to the encoder
+
+    // Output side
+    FilePtr pass_log;
+    std::string stats_in;             // second-pass statistics handed to the encoder
+    std::vector<BsfContextPtr> bitstream_filters;  // instances of the stream's filter chain
+    CodedPictureInfo coded;
+    double mux_time = 0.0;            // seconds: timestamp of the last packet given to the muxer
+    int64_t last_mux_dts = AV_NOPTS_VALUE;  // output stream time base
+};
+
+// Process-wide size of the encode buffer: starts at 262144, raised by setup, never lowered.
+extern int encode_buffer_size;
+
+// Runs the conversion of the parsed run. Returns 0 after a complete run, -12 on fail.
+int transcode(OutputFile** output_files, int output_file_count, InputFile** input_files,
+              int input_file_count, const StreamMapping* map, int map_count);
+
+// Decodes one packet (nullptr: drain at end of input) of `sources[position]` and dispatches the
+// result to every target fed by it. Returns 0, or -1 when decoding failed.
+int process_input_packet(std::vector<SourceStream>& sources, int position,
+                         std::vector<TargetStream>& targets, const AVPacket* packet);
+
+// Microseconds of the wall clock.
+int64_t wall_clock_us();
