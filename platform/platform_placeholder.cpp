@@ -1,0 +1,1 @@
+// Placeholder until the platform layer is written.
