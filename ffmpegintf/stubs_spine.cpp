@@ -9,8 +9,6 @@ void engine_init_libraries() {}
 void engine_reset() {}
 int engine_main(int, char**) { engine_fatal(1, "not built yet\n"); }
 int engine_exit() { return 0; }
-void engine_request_stop() {}
-bool engine_stop_requested() { return false; }
 void opt_show_license(const char*) {}
 void opt_show_help(const char*) {}
 void opt_show_version(const char*) {}

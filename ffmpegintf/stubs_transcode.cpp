@@ -13,3 +13,5 @@ int quit_key_check() { return 0; }
 int engine_interrupt_callback(void*) { return 0; }
 void install_signal_handlers() {}
 void on_termination_signal(int) {}
+void engine_request_stop() {}
+bool engine_stop_requested() { return false; }
