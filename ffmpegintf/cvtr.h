@@ -88,7 +88,7 @@ struct OutputStream {
     int stream_copy = 0;
     float quality = 0.0f;        // fixed quality set from -qscale / -aq (lambda units)
     std::string language;        // ISO 639, at most 3 characters; empty: none
-    std::vector<RcOverride> rc_override;  // storage that enc->rc_override points into
+    std::vector<RcOverride> rc_override;  // as parsed; enc->rc_override holds an av_malloc'd copy (the context frees it)
 };
 
 // A created output: the muxer context with its file opened (unless the muxer needs none), the
@@ -204,6 +204,9 @@ struct EngineOptions {
     // Private codec options given through the catch-all (e.g. "profile" "aac_low", "rc_eq"),
     // applied by name to every later encoder that has them.
     std::vector<std::pair<std::string, std::string>> private_codec_options;
+    // Private muxer options given through the catch-all (e.g. "muxrate"), applied to every later
+    // output whose muxer has them.
+    std::vector<std::pair<std::string, std::string>> private_format_options;
     std::array<CodecContextPtr, KIND_COUNT> codec_templates{};
     FormatContextPtr format_template;
     SwsContextPtr scaler_template;

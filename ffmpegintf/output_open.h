@@ -22,3 +22,7 @@ InputMediaKinds detect_input_media_kinds();
 // Encoder lookup with the job names mapped onto this library's encoders ("libfaac" -> "aac",
 // "amr_nb" -> "libopencore_amrnb"); nullptr when there is none.
 const AVCodec* find_encoder_by_job_name(const char* name);
+
+// The entry of `supported` (a list ended by {0, 0}) nearest to `rate`, compared exactly as
+// rationals; the first entry wins a tie. `rate` itself when the list is null or empty.
+AVRational nearest_supported_frame_rate(AVRational rate, const AVRational* supported);

@@ -9,6 +9,9 @@
 // target's mux_time.
 void write_packet(OutputFile& output, AVPacket* packet, TargetStream& target);
 
+// End of the stream: drains the target's bitstream filters into the muxer.
+void flush_bitstream_filters(OutputFile& output, TargetStream& target);
+
 // Encodes `subtitle` (pts in the source stream's time base, or AV_NOPTS_VALUE) and writes it.
 void output_subtitle(OutputFile& output, TargetStream& target, SourceStream& source,
                      AVSubtitle* subtitle, int64_t pts);

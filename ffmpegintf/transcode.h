@@ -30,6 +30,9 @@ struct SourceStream {
     // Decoded audio is handed on as signed 16-bit interleaved samples at the decoder's rate and
     // channel count; this converts from the decoder's own sample format when it differs.
     SwrContextPtr to_s16;
+    int to_s16_format = -1;           // the decoded layout to_s16 was made for
+    int to_s16_rate = 0;
+    int to_s16_channels = 0;
 };
 
 // What the encoder said about the last picture it coded (packet side data in this library
@@ -75,9 +78,29 @@ struct TargetStream {
     std::string stats_in;             // second-pass statistics handed to the encoder
     std::vector<BsfContextPtr> bitstream_filters;  // instances of the stream's filter chain
     CodedPictureInfo coded;
-    double mux_time = 0.0;            // seconds: timestamp of the last packet given to the muxer
+    double mux_time = 0.0;            // seconds: where the last packet given to the muxer ends
     int64_t last_mux_dts = AV_NOPTS_VALUE;  // output stream time base
+    int64_t copy_pts_delay = 0;       // stream copy: pts - dts of the last packet that had both
 };
+
+// The records of one transcode() call, in the order the run made them. Destroying it releases
+// everything the run created and takes back from the encoders what they borrowed from it (the
+// second-pass statistics), so a run ended by EngineExit leaves nothing behind.
+struct TranscodeRun {
+    std::vector<OutputFile*> outputs;
+    std::vector<InputFile*> inputs;
+    std::vector<SourceFile> files;
+    std::vector<SourceStream> sources;
+    std::vector<TargetStream> targets;
+    TranscodeRun() = default;
+    TranscodeRun(const TranscodeRun&) = delete;
+    TranscodeRun& operator=(const TranscodeRun&) = delete;
+    ~TranscodeRun();
+};
+
+// After setup: the read/decode/encode loop, the drain, the trailers and the final report.
+// Returns 0.
+int run_transcode_loop(TranscodeRun& run);
 
 // Process-wide size of the encode buffer: starts at 262144, raised by setup, never lowered.
 extern int encode_buffer_size;

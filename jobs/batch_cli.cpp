@@ -1,2 +1,145 @@
 #include "batch_cli.h"
-int run_batch_cli(int, char**) { return 1; }
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "batch_cli_options.h"
+#include "batch_worker.h"
+#include "command_builder.h"
+#include "cvtr.h"
+#include "media_probe.h"
+#include "terminal_batch_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+std::string program_name(char* argv0) {
+    return argv0 ? fs::path(argv0).filename().string() : "quillmere";
+}
+
+// Absolute paths keep a name such as "clip:1.avi" from being read as a protocol and a folder
+// such as "-out" from being read as an option.
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+bool make_output_folder(const std::string& folder, const std::string& program) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (fs::is_directory(folder, error)) return true;
+    std::fprintf(stderr, "%s: cannot create the output folder \"%s\": %s\n", program.c_str(), folder.c_str(),
+                 error ? error.message().c_str() : "not a folder");
+    return false;
+}
+
+struct ProbedSources {
+    std::vector<SourceRow> rows;                      // the readable files
+    std::vector<TerminalBatchView::Entry> entries;    // every file, as given on the command line
+};
+
+ProbedSources probe_sources(const std::vector<std::string>& files) {
+    ProbedSources sources;
+    for (const std::string& file : files) {
+        SourceRow row;
+        row.path = absolute_path(file);
+        std::string error;
+        if (!probe_media_info(row.path, row.type_text, row.duration_text, &error)) {
+            sources.entries.push_back({file, "cannot read the file: " + error});
+            continue;
+        }
+        sources.rows.push_back(std::move(row));
+        sources.entries.push_back({file, {}});
+    }
+    return sources;
+}
+
+// Points the engine's output streams elsewhere for the life of the object.
+class EngineStreamsRedirect {
+public:
+    explicit EngineStreamsRedirect(std::FILE* stream) : err_(engine_err), out_(engine_out) {
+        if (stream) engine_err = engine_out = stream;
+    }
+    ~EngineStreamsRedirect() {
+        engine_err = err_;
+        engine_out = out_;
+    }
+    EngineStreamsRedirect(const EngineStreamsRedirect&) = delete;
+    EngineStreamsRedirect& operator=(const EngineStreamsRedirect&) = delete;
+
+private:
+    std::FILE* err_;
+    std::FILE* out_;
+};
+
+// Runs the batch on its worker thread; Ctrl+C (or a termination signal) stops it the way the
+// wizard's Cancel does: the running file is closed properly and the rest are skipped.
+std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view) {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    struct sigaction old_int {}, old_term {};
+    sigaction(SIGINT, &action, &old_int);
+    sigaction(SIGTERM, &action, &old_term);
+
+    BatchRun run(std::move(jobs), view);
+    while (!run.finished()) {
+        if (interrupted || received_signal.load() != 0) run.request_stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.join();
+
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    return run.results();
+}
+
+}  // namespace
+
+int run_batch_cli(int argc, char** argv) {
+    const std::string program = program_name(argc > 0 ? argv[0] : nullptr);
+    BatchCliOptions options;
+    std::string error;
+    if (!parse_batch_cli_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
+    if (options.show_help) {
+        std::fputs(batch_cli_help(program).c_str(), stdout);
+        return 0;
+    }
+
+    options.settings.output_folder = absolute_path(options.settings.output_folder);
+    if (!make_output_folder(options.settings.output_folder, program)) return 1;
+
+    engine_init_libraries();
+    const bool is_terminal = isatty(fileno(stdout)) != 0;
+    const FilePtr engine_log(std::tmpfile());
+    ProbedSources sources;
+    std::vector<JobResult> results;
+    {
+        const EngineStreamsRedirect redirect(engine_log.get());
+        sources = probe_sources(options.files);
+        TerminalBatchView view(stdout, is_terminal, sources.entries, engine_log.get());
+        results = run_jobs(build_jobs(options.settings, sources.rows), view);
+    }
+
+    int completed = 0;
+    for (const JobResult& result : results) completed += result.outcome == JobOutcome::Completed ? 1 : 0;
+    const int total = static_cast<int>(options.files.size());
+    std::printf("%d of %d file%s converted into %s\n", completed, total, total == 1 ? "" : "s",
+                options.settings.output_folder.c_str());
+    if (interrupted || received_signal.load() != 0) return 255;
+    return completed == total ? 0 : 1;
+}

@@ -1,1 +1,76 @@
-// Placeholder until the probe is written.
+#include "media_probe.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
+
+std::string library_error_text(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// The file opened with its format recognised by the library and its stream information read,
+// or nullptr with the reason in `error`.
+InputPtr open_with_stream_info(const std::string& path, std::string* error) {
+    AVFormatContext* raw = nullptr;
+    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (status < 0) {
+        if (error) *error = library_error_text(status);
+        return nullptr;
+    }
+    InputPtr input(raw);
+    status = avformat_find_stream_info(input.get(), nullptr);
+    if (status < 0) {
+        if (error) *error = library_error_text(status);
+        return nullptr;
+    }
+    return input;
+}
+
+}  // namespace
+
+std::string format_duration(int64_t duration_us) {
+    if (duration_us == AV_NOPTS_VALUE || duration_us < 0) return UNKNOWN_DURATION_TEXT;
+    const int64_t seconds = duration_us / 1000000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64, seconds / 3600, (seconds / 60) % 60,
+                  seconds % 60);
+    return text;
+}
+
+bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
+                      std::string* error) {
+    const InputPtr input = open_with_stream_info(path, error);
+    if (!input) return false;
+    const AVInputFormat* format = input->iformat;
+    type_text = format->long_name ? format->long_name : format->name;
+    duration_text = format_duration(input->duration);
+    return true;
+}
+
+bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error) {
+    const InputPtr input = open_with_stream_info(path, error);
+    if (!input) return false;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* parameters = input->streams[i]->codecpar;
+        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+        width = parameters->width;
+        height = parameters->height;
+        return true;
+    }
+    if (error) *error = "no video stream";
+    return false;
+}

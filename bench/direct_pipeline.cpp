@@ -1,0 +1,221 @@
+#include "direct_pipeline.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "owners.h"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+}
+
+namespace {
+
+void check(int result, const char* step) {
+    if (result < 0) throw std::runtime_error(std::string("direct pipeline: ") + step + " failed");
+}
+
+struct AudioFifoDeleter {
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+
+constexpr int width = 176, height = 144, pad = 6, fps = 15, rate = 22050;
+
+struct Pipeline {
+    InputContextPtr input;
+    OutputContextPtr output;
+    int video_index = -1, audio_index = -1;
+    CodecContextPtr video_dec, audio_dec, video_enc, audio_enc;
+    AVStream* video_out = nullptr;
+    AVStream* audio_out = nullptr;
+    SwsContextPtr scaler;
+    SwrContextPtr resampler;
+    std::unique_ptr<AVAudioFifo, AudioFifoDeleter> fifo;
+    FramePtr picture, decoded, samples;
+    PacketPtr packet, encoded;
+    int64_t next_picture = 0, next_sample = 0;
+    int frames = 0;
+
+    void open(const std::string& source, const std::string& target);
+    void encode(AVCodecContext* enc, AVStream* stream, const AVFrame* frame);
+    void output_picture(const AVFrame* frame);
+    void output_samples(const AVFrame* frame);
+    void encode_audio_frames(bool last);
+    void decode(AVCodecContext* dec, const AVPacket* pkt);
+};
+
+CodecContextPtr open_decoder(AVStream* stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) throw std::runtime_error("direct pipeline: no decoder");
+    CodecContextPtr dec(avcodec_alloc_context3(codec));
+    check(avcodec_parameters_to_context(dec.get(), stream->codecpar), "copying parameters");
+    dec->pkt_timebase = stream->time_base;
+    dec->thread_count = 1;
+    check(avcodec_open2(dec.get(), codec, nullptr), "opening a decoder");
+    return dec;
+}
+
+void Pipeline::open(const std::string& source, const std::string& target) {
+    AVFormatContext* in = nullptr;
+    check(avformat_open_input(&in, source.c_str(), nullptr, nullptr), "opening the source");
+    input.reset(in);
+    check(avformat_find_stream_info(in, nullptr), "reading stream information");
+    video_index = av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    audio_index = av_find_best_stream(in, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    check(video_index, "finding video");
+    check(audio_index, "finding audio");
+    video_dec = open_decoder(in->streams[video_index]);
+    audio_dec = open_decoder(in->streams[audio_index]);
+
+    AVFormatContext* out = nullptr;
+    check(avformat_alloc_output_context2(&out, nullptr, "3gp", target.c_str()), "choosing the muxer");
+    output.reset(out);
+    const AVCodec* mpeg4 = avcodec_find_encoder_by_name("mpeg4");
+    video_enc.reset(avcodec_alloc_context3(mpeg4));
+    video_enc->width = width;
+    video_enc->height = height;
+    video_enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    video_enc->time_base = AVRational{1, fps};
+    video_enc->bit_rate = 200000;
+    video_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(video_enc.get(), mpeg4, nullptr), "opening mpeg4");
+    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+    audio_enc.reset(avcodec_alloc_context3(aac));
+    audio_enc->sample_rate = rate;
+    audio_enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&audio_enc->ch_layout, 2);
+    audio_enc->bit_rate = 48000;
+    audio_enc->profile = FF_PROFILE_AAC_LOW;
+    audio_enc->time_base = AVRational{1, rate};
+    audio_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(audio_enc.get(), aac, nullptr), "opening aac");
+    video_out = avformat_new_stream(out, nullptr);
+    audio_out = avformat_new_stream(out, nullptr);
+    avcodec_parameters_from_context(video_out->codecpar, video_enc.get());
+    avcodec_parameters_from_context(audio_out->codecpar, audio_enc.get());
+    video_out->time_base = video_enc->time_base;
+    audio_out->time_base = audio_enc->time_base;
+    check(avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE), "opening the output");
+    check(avformat_write_header(out, nullptr), "writing the header");
+
+    SwrContext* swr = nullptr;
+    check(swr_alloc_set_opts2(&swr, &audio_enc->ch_layout, AV_SAMPLE_FMT_FLTP, rate, &audio_dec->ch_layout,
+                              audio_dec->sample_fmt, audio_dec->sample_rate, 0, nullptr),
+          "setting up the resampler");
+    resampler.reset(swr);
+    check(swr_init(swr), "starting the resampler");
+    fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096));
+
+    picture.reset(av_frame_alloc());
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = width;
+    picture->height = height;
+    check(av_frame_get_buffer(picture.get(), 0), "allocating the picture");
+    decoded.reset(av_frame_alloc());
+    samples.reset(av_frame_alloc());
+    packet.reset(av_packet_alloc());
+    encoded.reset(av_packet_alloc());
+}
+
+void Pipeline::encode(AVCodecContext* enc, AVStream* stream, const AVFrame* frame) {
+    check(avcodec_send_frame(enc, frame), "encoding");
+    while (avcodec_receive_packet(enc, encoded.get()) >= 0) {
+        av_packet_rescale_ts(encoded.get(), enc->time_base, stream->time_base);
+        encoded->stream_index = stream->index;
+        check(av_interleaved_write_frame(output.get(), encoded.get()), "writing");
+    }
+}
+
+void Pipeline::output_picture(const AVFrame* frame) {
+    const AVStream* in = input->streams[video_index];
+    const double time = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                            ? static_cast<double>(next_picture) / fps
+                            : frame->best_effort_timestamp * av_q2d(in->time_base);
+    const double lag = time * fps - static_cast<double>(next_picture);
+    if (lag < -1.1) return;
+    const int count = lag > 1.1 ? static_cast<int>(std::lrint(lag)) : 1;
+    if (!scaler)
+        scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                    height - 2 * pad, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    check(av_frame_make_writable(picture.get()), "reusing the picture");
+    uint8_t* inner[4] = {picture->data[0] + pad * picture->linesize[0],
+                         picture->data[1] + pad / 2 * picture->linesize[1],
+                         picture->data[2] + pad / 2 * picture->linesize[2], nullptr};
+    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, inner, picture->linesize);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane ? pad / 2 : pad, w = plane ? width / 2 : width, h = plane ? height / 2 : height;
+        const int value = plane ? 128 : 16;
+        for (int y = 0; y < rows; ++y) {
+            memset(picture->data[plane] + y * picture->linesize[plane], value, w);
+            memset(picture->data[plane] + (h - 1 - y) * picture->linesize[plane], value, w);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        picture->pts = next_picture++;
+        encode(video_enc.get(), video_out, picture.get());
+        ++frames;
+    }
+}
+
+void Pipeline::encode_audio_frames(bool last) {
+    const int frame_size = audio_enc->frame_size;
+    while (av_audio_fifo_size(fifo.get()) >= frame_size || (last && av_audio_fifo_size(fifo.get()) > 0)) {
+        const int n = std::min(frame_size, av_audio_fifo_size(fifo.get()));
+        av_frame_unref(samples.get());
+        samples->format = AV_SAMPLE_FMT_FLTP;
+        samples->sample_rate = rate;
+        av_channel_layout_default(&samples->ch_layout, 2);
+        samples->nb_samples = n;
+        check(av_frame_get_buffer(samples.get(), 0), "allocating samples");
+        av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(samples->data), n);
+        samples->pts = next_sample;
+        next_sample += n;
+        encode(audio_enc.get(), audio_out, samples.get());
+    }
+}
+
+void Pipeline::output_samples(const AVFrame* frame) {
+    const int room = swr_get_out_samples(resampler.get(), frame ? frame->nb_samples : 0);
+    if (room <= 0) return encode_audio_frames(false);
+    uint8_t* converted[2] = {};
+    check(av_samples_alloc(converted, nullptr, 2, room, AV_SAMPLE_FMT_FLTP, 0), "allocating samples");
+    const int n = swr_convert(resampler.get(), converted, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                              frame ? frame->nb_samples : 0);
+    if (n > 0) av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(converted), n);
+    av_freep(&converted[0]);
+    encode_audio_frames(false);
+}
+
+void Pipeline::decode(AVCodecContext* dec, const AVPacket* pkt) {
+    if (avcodec_send_packet(dec, pkt) < 0) return;
+    while (avcodec_receive_frame(dec, decoded.get()) >= 0) {
+        if (dec == video_dec.get())
+            output_picture(decoded.get());
+        else
+            output_samples(decoded.get());
+        av_frame_unref(decoded.get());
+    }
+}
+
+}  // namespace
+
+int run_direct_pipeline(const std::string& source, const std::string& output) {
+    Pipeline p;
+    p.open(source, output);
+    while (av_read_frame(p.input.get(), p.packet.get()) >= 0) {
+        if (p.packet->stream_index == p.video_index)
+            p.decode(p.video_dec.get(), p.packet.get());
+        else if (p.packet->stream_index == p.audio_index)
+            p.decode(p.audio_dec.get(), p.packet.get());
+        av_packet_unref(p.packet.get());
+    }
+    p.decode(p.video_dec.get(), nullptr);
+    p.decode(p.audio_dec.get(), nullptr);
+    p.output_samples(nullptr);
+    p.encode_audio_frames(true);
+    p.encode(p.video_enc.get(), p.video_out, nullptr);
+    p.encode(p.audio_enc.get(), p.audio_out, nullptr);
+    check(av_write_trailer(p.output.get()), "writing the trailer");
+    return p.frames;
+}

@@ -1,0 +1,295 @@
+#include <algorithm>
+#include <cstring>
+
+#include "audio_output.h"
+#include "packet_writer.h"
+#include "progress_report.h"
+#include "transcode.h"
+#include "video_output.h"
+
+namespace {
+
+constexpr size_t MIN_DECODED_SAMPLES = 192000;
+
+// Decoded audio of every source, as signed 16-bit interleaved samples; kept for the process.
+std::vector<uint8_t>& decoded_samples() {
+    static std::vector<uint8_t> buffer(MIN_DECODED_SAMPLES);
+    return buffer;
+}
+
+void reserve_decoded_samples(size_t bytes) {
+    std::vector<uint8_t>& buffer = decoded_samples();
+    if (buffer.size() < bytes) buffer.resize(bytes);
+}
+
+AVMediaType kind_of(const SourceStream& source) { return source.stream->codecpar->codec_type; }
+
+AVMediaType kind_of(const TargetStream& target) {
+    return target.enc ? target.enc->codec_type : target.stream->codecpar->codec_type;
+}
+
+OutputFile& output_of(const TargetStream& target) { return *engine.output_files[target.file_index]; }
+
+int64_t to_microseconds(int64_t timestamp, AVRational time_base) {
+    return av_rescale_q(timestamp, time_base, AV_TIME_BASE_Q);
+}
+
+// Microseconds one picture of the source lasts: its own duration when the stream gives one,
+// else one tick of the frame rate; 0 when neither is known.
+int64_t picture_duration(const SourceStream& source, int64_t duration) {
+    if (duration > 0) return to_microseconds(duration, source.stream->time_base);
+    AVRational rate = source.dec && source.dec->framerate.num > 0 ? source.dec->framerate
+                                                                   : source.stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = source.stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) return 0;
+    return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+}
+
+bool past_start_offset(const SourceStream& source) {
+    return engine.ss == 0 || source.current_time >= engine.ss;
+}
+
+// Under "-re" the source is passed on no faster than its own frame rate.
+void emulate_rate(SourceStream& source) {
+    if (!source.rate_emu) return;
+    const int64_t due = static_cast<int64_t>(source.rate_emu_frames) * picture_duration(source, 0);
+    const int64_t elapsed = wall_clock_us() - source.rate_emu_start;
+    if (due > elapsed) av_usleep(static_cast<unsigned>((due - elapsed) / 1000 * 1000));
+    source.rate_emu_frames += 1;
+}
+
+void apply_volume(uint8_t* data, int size) {
+    if (engine.vol == 256) return;
+    auto* samples = reinterpret_cast<int16_t*>(data);
+    for (int i = 0; i < size / 2; ++i) {
+        const int scaled = (samples[i] * engine.vol + 128) >> 8;
+        samples[i] = static_cast<int16_t>(std::clamp(scaled, -32768, 32767));
+    }
+}
+
+bool make_s16_converter(SourceStream& source, const AVFrame* frame) {
+    AVChannelLayout layout{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&layout, &frame->ch_layout) < 0)
+        return false;
+    SwrContext* converter = nullptr;
+    const int made = swr_alloc_set_opts2(&converter, &layout, AV_SAMPLE_FMT_S16, frame->sample_rate, &layout,
+                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&layout);
+    source.to_s16.reset(converter);
+    if (made < 0 || swr_init(converter) < 0) {
+        source.to_s16.reset();
+        return false;
+    }
+    source.to_s16_format = frame->format;
+    source.to_s16_rate = frame->sample_rate;
+    source.to_s16_channels = frame->ch_layout.nb_channels;
+    return true;
+}
+
+// Puts the frame's samples into decoded_samples as signed 16-bit interleaved samples at the
+// frame's own rate and channel count; returns their byte size, or -1.
+int frame_to_s16(SourceStream& source, const AVFrame* frame) {
+    const int channels = frame->ch_layout.nb_channels;
+    const int size = frame->nb_samples * channels * 2;
+    if (channels <= 0 || frame->nb_samples <= 0) return 0;
+    reserve_decoded_samples(static_cast<size_t>(size));
+    uint8_t* samples = decoded_samples().data();
+    if (frame->format == AV_SAMPLE_FMT_S16) {
+        memcpy(samples, frame->data[0], static_cast<size_t>(size));
+        return size;
+    }
+    const bool layout_changed = !source.to_s16 || source.to_s16_format != frame->format ||
+                                source.to_s16_rate != frame->sample_rate || source.to_s16_channels != channels;
+    if (layout_changed && !make_s16_converter(source, frame)) return -1;
+    uint8_t* out[1] = {samples};
+    const int converted = swr_convert(source.to_s16.get(), out, frame->nb_samples,
+                                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    return converted < 0 ? -1 : converted * channels * 2;
+}
+
+void copy_to_target(SourceStream& source, TargetStream& target, const AVPacket* packet) {
+    // A copy starts at a key frame: what comes before it cannot be decoded.
+    if (target.frame_count == 0 && !(packet->flags & AV_PKT_FLAG_KEY)) return;
+    target.coded.key_frame = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+    if (kind_of(target) == AVMEDIA_TYPE_AUDIO) {
+        engine.audio_size += packet->size;
+    } else if (kind_of(target) == AVMEDIA_TYPE_VIDEO) {
+        engine.video_size += packet->size;
+        target.sync_position += 1;
+    }
+    PacketPtr copy(av_packet_clone(packet));
+    if (!copy) return;
+    const AVRational in_tb = source.stream->time_base;
+    const AVRational out_tb = target.stream->time_base;
+    // A start offset given after the last input cuts the beginning off; the copy starts at 0
+    // as the encoded streams do.
+    const int64_t start = av_rescale_q(engine.ss, AV_TIME_BASE_Q, out_tb);
+    copy->pts = packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, in_tb, out_tb) - start : AV_NOPTS_VALUE;
+    copy->dts = packet->dts != AV_NOPTS_VALUE ? av_rescale_q(packet->dts, in_tb, out_tb) - start
+                                              : av_rescale_q(source.current_time, AV_TIME_BASE_Q, out_tb) - start;
+    // Some demuxers leave the pts of a packet out; most muxers refuse such a packet, so it gets
+    // the reorder delay the stream showed last.
+    if (copy->pts == AV_NOPTS_VALUE && copy->dts != AV_NOPTS_VALUE && kind_of(target) == AVMEDIA_TYPE_VIDEO)
+        copy->pts = copy->dts + target.copy_pts_delay;
+    else if (copy->pts != AV_NOPTS_VALUE && copy->dts != AV_NOPTS_VALUE)
+        target.copy_pts_delay = copy->pts - copy->dts;
+    copy->duration = av_rescale_q(packet->duration, in_tb, out_tb);
+    copy->stream_index = target.stream_index;
+    copy->pos = -1;
+    write_packet(output_of(target), copy.get(), target);
+    target.frame_count += 1;
+}
+
+void copy_packet(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                 const AVPacket* packet) {
+    if (!past_start_offset(sources[position])) return;
+    for (TargetStream& target : targets) {
+        if (target.source == position && !target.needs_encoding) copy_to_target(sources[position], target, packet);
+    }
+}
+
+void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                      AVFrame* picture) {
+    SourceStream& source = sources[position];
+    source.quality = static_cast<float>(picture->quality);
+    FramePtr deinterlaced;
+    preprocess_picture(source, picture, deinterlaced);
+    emulate_rate(source);
+    if (!past_start_offset(source)) return;
+    for (TargetStream& target : targets) {
+        if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO) continue;
+        int frame_size = 0;
+        output_video(output_of(target), target, source, picture, &frame_size);
+        engine.video_size += frame_size;
+        if (!engine.vstats_file.empty() && frame_size != 0) write_video_stats(target, frame_size);
+    }
+}
+
+void dispatch_samples(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                      const uint8_t* data, int size) {
+    SourceStream& source = sources[position];
+    emulate_rate(source);
+    if (!past_start_offset(source)) return;
+    for (TargetStream& target : targets) {
+        if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_AUDIO) continue;
+        output_audio(output_of(target), target, source, data, size);
+    }
+}
+
+// The time of the unit about to be passed on: the packet's time for its first unit, where the
+// previous unit ended for the others (several frames from one packet, or the drain).
+void start_unit(SourceStream& source, bool first_of_packet) {
+    if (!first_of_packet && source.next_time != AV_NOPTS_VALUE) source.current_time = source.next_time;
+}
+
+void advance(SourceStream& source, int64_t microseconds) {
+    if (source.next_time != AV_NOPTS_VALUE) source.next_time += microseconds;
+}
+
+// Sends the packet (nullptr: drain) to the decoder and passes on every unit it gives back.
+int decode_units(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                 const AVPacket* packet) {
+    SourceStream& source = sources[position];
+    const AVMediaType kind = kind_of(source);
+    int result = avcodec_send_packet(source.dec, packet);
+    if (result < 0 && result != AVERROR_EOF) return -1;
+    FramePtr frame(av_frame_alloc());
+    if (!frame) return -1;
+    bool first = true;
+    while ((result = avcodec_receive_frame(source.dec, frame.get())) >= 0) {
+        start_unit(source, first);
+        first = false;
+        if (kind == AVMEDIA_TYPE_VIDEO) {
+            advance(source, picture_duration(source, frame->pkt_duration));
+            dispatch_picture(sources, position, targets, frame.get());
+        } else {
+            const int size = frame_to_s16(source, frame.get());
+            if (size < 0) return -1;
+            if (size > 0 && frame->sample_rate > 0) {
+                advance(source, av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate));
+                apply_volume(decoded_samples().data(), size);
+                dispatch_samples(sources, position, targets, decoded_samples().data(), size);
+            }
+        }
+        av_frame_unref(frame.get());
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
+}
+
+int decode_subtitle(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                    const AVPacket* packet) {
+    if (!packet) return 0;
+    SourceStream& source = sources[position];
+    AVSubtitle subtitle{};
+    int got = 0;
+    if (avcodec_decode_subtitle2(source.dec, &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return -1;
+    if (!got) return 0;
+    if (past_start_offset(source)) {
+        for (TargetStream& target : targets) {
+            if (target.source == position && target.needs_encoding && kind_of(target) == AVMEDIA_TYPE_SUBTITLE)
+                output_subtitle(output_of(target), target, source, &subtitle, packet->pts);
+        }
+    }
+    avsubtitle_free(&subtitle);
+    return 0;
+}
+
+// A copied source passes its packets on whole; its clock moves by what one packet holds.
+void advance_copied_source(SourceStream& source, const AVPacket* packet) {
+    const AVCodecParameters* par = source.stream->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+        if (par->frame_size > 0 && par->sample_rate > 0)
+            advance(source, av_rescale(par->frame_size, AV_TIME_BASE, par->sample_rate));
+        else if (packet->duration > 0)
+            advance(source, to_microseconds(packet->duration, source.stream->time_base));
+    } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+        advance(source, picture_duration(source, packet->duration));
+    }
+}
+
+void flush_encoders(std::vector<TargetStream>& targets, int position) {
+    for (TargetStream& target : targets) {
+        if (target.source != position || !target.needs_encoding) continue;
+        if (kind_of(target) == AVMEDIA_TYPE_AUDIO && target.enc->frame_size > 1)
+            engine.audio_size += flush_audio_encoder(output_of(target), target);
+        else if (kind_of(target) == AVMEDIA_TYPE_VIDEO)
+            engine.video_size += flush_video_encoder(output_of(target), target);
+    }
+}
+
+}  // namespace
+
+int process_input_packet(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                         const AVPacket* packet) {
+    SourceStream& source = sources[position];
+    if (packet && packet->dts != AV_NOPTS_VALUE) source.next_time = to_microseconds(packet->dts, source.stream->time_base);
+    if (source.next_time != AV_NOPTS_VALUE) source.current_time = source.next_time;
+
+    if (packet && !source.needs_decoding) emulate_rate(source);
+    if (packet) copy_packet(sources, position, targets, packet);
+
+    int result = 0;
+    if (source.needs_decoding) {
+        switch (kind_of(source)) {
+        case AVMEDIA_TYPE_AUDIO:
+            if (packet) reserve_decoded_samples(std::max<size_t>(2 * static_cast<size_t>(packet->size), MIN_DECODED_SAMPLES));
+            result = decode_units(sources, position, targets, packet);
+            break;
+        case AVMEDIA_TYPE_VIDEO:
+            result = decode_units(sources, position, targets, packet);
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            result = decode_subtitle(sources, position, targets, packet);
+            break;
+        default:
+            return -1;
+        }
+    } else if (packet) {
+        advance_copied_source(source, packet);
+    }
+    if (result < 0) return result;
+    if (!packet) flush_encoders(targets, position);
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include <cmath>
+
+#include "packet_writer.h"
+#include "progress_report.h"
+#include "quit_control.h"
+#include "transcode.h"
+
+namespace {
+
+AVMediaType kind_of(const TargetStream& target) {
+    return target.enc ? target.enc->codec_type : target.stream->codecpar->codec_type;
+}
+
+int kind_index(AVMediaType kind) {
+    switch (kind) {
+    case AVMEDIA_TYPE_VIDEO: return KIND_VIDEO;
+    case AVMEDIA_TYPE_AUDIO: return KIND_AUDIO;
+    case AVMEDIA_TYPE_SUBTITLE: return KIND_SUBTITLE;
+    default: return KIND_DATA;
+    }
+}
+
+// Seconds of output a target has: encoded video counts its frames; everything else, copied
+// video included, goes by what reached the muxer, since a copied stream's time base need not
+// be one frame.
+double output_time(const TargetStream& target) {
+    if (target.needs_encoding && kind_of(target) == AVMEDIA_TYPE_VIDEO)
+        return static_cast<double>(target.sync_position) * av_q2d(target.enc->time_base);
+    return target.mux_time;
+}
+
+struct InputChoice {
+    int file = -1;
+    double smallest_output_time = 1e100;
+    bool frame_limit_reached = false;
+};
+
+// Without -isync the input read next feeds the target furthest behind in output time.
+InputChoice choose_input(const TranscodeRun& run) {
+    InputChoice choice;
+    double smallest_input_time = 1e100;
+    for (const TargetStream& target : run.targets) {
+        const SourceStream& source = run.sources[target.source];
+        const double out_time = output_time(target);
+        const double in_time = static_cast<double>(source.current_time);
+        if (!run.files[source.file_index].at_end) {
+            if (in_time < smallest_input_time) {
+                smallest_input_time = in_time;
+                if (engine.isync) choice.file = source.file_index;
+            }
+            if (out_time < choice.smallest_output_time) {
+                choice.smallest_output_time = out_time;
+                if (!engine.isync) choice.file = source.file_index;
+            }
+        }
+        if (target.frame_count >= engine.frame_limits[kind_index(kind_of(target))]) {
+            choice.frame_limit_reached = true;
+            return choice;
+        }
+    }
+    return choice;
+}
+
+bool output_size_reached(const TranscodeRun& run) {
+    if (engine.fs == 0 || run.outputs.empty()) return false;
+    AVIOContext* pb = run.outputs[0]->ctx->pb;
+    return pb && static_cast<uint64_t>(avio_tell(pb)) > static_cast<uint64_t>(engine.fs);
+}
+
+bool stop_wanted() {
+    if (engine_stop_requested()) return true;
+    return !engine.reads_stdin && quit_key_check();
+}
+
+void add_input_offset(AVPacket* packet, const AVStream* st, int file_index) {
+    const int64_t offset = av_rescale_q(engine.input_ts_offsets[file_index], AV_TIME_BASE_Q, st->time_base);
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+}
+
+// A jump in the input's timestamps is taken out of its offset, so that its later packets go on
+// without the gap.
+void mend_discontinuity(AVPacket* packet, const SourceStream& source, int file_index) {
+    if (packet->dts == AV_NOPTS_VALUE || source.next_time == AV_NOPTS_VALUE || engine.copyts) return;
+    const AVRational tb = source.stream->time_base;
+    const int64_t dts_us = av_rescale_q(packet->dts, tb, AV_TIME_BASE_Q);
+    const int64_t delta = dts_us - source.next_time;
+    const bool jumped = std::fabs(static_cast<double>(delta)) > engine.dts_delta_threshold * 1000000.0;
+    if (!jumped && dts_us + 1 >= source.current_time) return;
+    engine.input_ts_offsets[file_index] -= delta;
+    const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, tb);
+    packet->dts -= shift;
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+}
+
+void read_loop(TranscodeRun& run) {
+    QuitKeyWatch key_watch;
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) return;
+    for (;;) {
+        if (stop_wanted()) break;
+        const InputChoice choice = choose_input(run);
+        if (choice.frame_limit_reached || choice.file < 0) break;
+        if (engine.t > 0 && choice.smallest_output_time >= static_cast<double>(engine.t) / 1000000.0) break;
+        if (output_size_reached(run)) break;
+
+        const int f = choice.file;
+        AVFormatContext* ic = run.inputs[f]->ctx.get();
+        if (av_read_frame(ic, packet.get()) < 0) {
+            run.files[f].at_end = 1;
+            if (engine.shortest || received_signal.load()) break;
+            continue;
+        }
+        if (engine.dump) av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, packet.get(), engine.hex, ic->streams[packet->stream_index]);
+
+        const SourceFile& file = run.files[f];
+        if (packet->stream_index < file.stream_count && !run.sources[file.first_stream + packet->stream_index].ignored) {
+            const int position = file.first_stream + packet->stream_index;
+            SourceStream& source = run.sources[position];
+            add_input_offset(packet.get(), source.stream, f);
+            mend_discontinuity(packet.get(), source, f);
+            if (process_input_packet(run.sources, position, run.targets, packet.get()) < 0) {
+                if (engine.v >= 0)
+                    engine_printf_err("Error while decoding stream #%d.%d\n", source.file_index, source.stream_index);
+                av_packet_unref(packet.get());
+                continue;
+            }
+        }
+        av_packet_unref(packet.get());
+        print_progress_report(run.outputs.data(), run.targets, false);
+        if (received_signal.load()) break;
+    }
+}
+
+void finish_run(TranscodeRun& run) {
+    for (size_t i = 0; i < run.sources.size(); ++i) {
+        if (run.sources[i].needs_decoding) process_input_packet(run.sources, static_cast<int>(i), run.targets, nullptr);
+    }
+    for (TargetStream& target : run.targets) flush_bitstream_filters(*run.outputs[target.file_index], target);
+    for (OutputFile* output : run.outputs) {
+        OutputWriteScope writing;
+        av_write_trailer(output->ctx.get());
+    }
+    print_progress_report(run.outputs.data(), run.targets, true);
+    for (TargetStream& target : run.targets) {
+        if (!target.needs_encoding) continue;
+        target.enc->stats_in = nullptr;
+        avcodec_close(target.enc);
+    }
+    for (SourceStream& source : run.sources) {
+        if (source.needs_decoding) avcodec_close(source.dec);
+    }
+}
+
+// The run's own signal handlers, for as long as the run lasts, however it ends.
+struct TerminationSignals {
+    TerminationSignals() { install_signal_handlers(); }
+    ~TerminationSignals() { restore_signal_handlers(); }
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+};
+
+}  // namespace
+
+int run_transcode_loop(TranscodeRun& run) {
+    if (!engine.reads_stdin && engine.v >= 0) engine_printf_err("Press [q] to stop encoding\n");
+    TerminationSignals signals;
+    engine.timer_start = wall_clock_us();
+    if (!received_signal.load()) read_loop(run);
+    finish_run(run);
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include "batch_cli_options.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Lower-case letters and digits only, so "Pan & Scan", "pan-and-scan" and "PanScan" compare close.
+std::string loose_key(const std::string& text) {
+    std::string key;
+    for (unsigned char c : text)
+        if (std::isalnum(c) || c == '.') key += static_cast<char>(std::tolower(c));
+    return key;
+}
+
+std::optional<double> as_number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+// The leading number of an item text ("24 (Film)" -> 24), if it has one.
+std::optional<double> leading_number(const std::string& item) {
+    char* end = nullptr;
+    const double value = std::strtod(item.c_str(), &end);
+    if (end == item.c_str()) return std::nullopt;
+    return value;
+}
+
+// The item a user's value names: the item text itself (case and punctuation aside), the item's
+// leading number ("24" for "24 (Film)", "12.2" for "12.200"), or "WxH" for a picture size.
+int find_choice(const ChoiceList& list, const std::string& value) {
+    const std::string key = loose_key(value);
+    const std::optional<double> number = as_number(value);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const std::string& item = list.items[i];
+        const std::string item_key = loose_key(item);
+        if (!key.empty() && (item_key == key || (item_key.rfind(key, 0) == 0 && key.find('x') != std::string::npos)))
+            return static_cast<int>(i);
+        const std::optional<double> item_number = leading_number(item);
+        if (number && item_number && *number == *item_number) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string allowed_values(const ChoiceList& list) {
+    std::string text;
+    for (const std::string& item : list.items) text += (text.empty() ? "\"" : ", \"") + item + "\"";
+    return text;
+}
+
+struct ChoiceOption {
+    const char* name;
+    bool follows_audio_format;  // its list is the one of the chosen audio format
+    const ChoiceList& (*list)(const ConversionSettings&);
+    void (*store)(ConversionSettings&, const ChoiceList&, int index);
+};
+
+const ChoiceOption CHOICE_OPTIONS[] = {
+    {"--file-format", false, [](const ConversionSettings&) -> const ChoiceList& { return file_format_choices(); },
+     [](ConversionSettings& s, const ChoiceList&, int i) { s.file_format = i; }},
+    {"--sample-rate", true,
+     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format).sample_rates; },
+     [](ConversionSettings& s, const ChoiceList& l, int i) { s.sample_rate = l.items[i]; }},
+    {"--audio-bit-rate", true,
+     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format).audio_bit_rates; },
+     [](ConversionSettings& s, const ChoiceList& l, int i) { s.audio_bit_rate = l.items[i]; }},
+    {"--channels", true,
+     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format).channels; },
+     [](ConversionSettings& s, const ChoiceList&, int i) { s.channels = i; }},
+    {"--picture-size", false, [](const ConversionSettings&) -> const ChoiceList& { return picture_size_choices(); },
+     [](ConversionSettings& s, const ChoiceList&, int i) { s.picture_size = i; }},
+    {"--frame-rate", false, [](const ConversionSettings&) -> const ChoiceList& { return frame_rate_choices(); },
+     [](ConversionSettings& s, const ChoiceList&, int i) { s.frame_rate = i; }},
+    {"--video-bit-rate", false, [](const ConversionSettings&) -> const ChoiceList& { return video_bit_rate_choices(); },
+     [](ConversionSettings& s, const ChoiceList& l, int i) { s.video_bit_rate = l.items[i]; }},
+    {"--zoom-mode", false, [](const ConversionSettings&) -> const ChoiceList& { return zoom_mode_choices(); },
+     [](ConversionSettings& s, const ChoiceList&, int i) { s.zoom_mode = static_cast<ZoomMode>(i); }},
+};
+
+const ChoiceOption* find_choice_option(const std::string& name) {
+    for (const ChoiceOption& option : CHOICE_OPTIONS)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+bool is_value_option(const std::string& name) {
+    return name == "-o" || name == "--output-folder" || name == "--audio-format" || name == "--volume" ||
+           find_choice_option(name) != nullptr;
+}
+
+bool parse_volume(const std::string& value, int& volume) {
+    char* end = nullptr;
+    const long parsed = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || parsed < VOLUME_MIN || parsed > VOLUME_MAX) return false;
+    volume = static_cast<int>(parsed);
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, std::string& error) {
+    // Options are collected first and applied after the audio format, whose lists the audio
+    // options are checked against, whatever order they were given in.
+    std::map<std::string, std::string> values;
+    bool only_files = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (only_files || argument == "-" || argument.empty() || argument[0] != '-') {
+            options.files.push_back(argument);
+        } else if (argument == "--") {
+            only_files = true;
+        } else if (argument == "--batch") {
+        } else if (argument == "-h" || argument == "--help") {
+            options.show_help = true;
+            return true;
+        } else if (const size_t equals = argument.find('='); equals != std::string::npos &&
+                                                              is_value_option(argument.substr(0, equals))) {
+            values[argument.substr(0, equals)] = argument.substr(equals + 1);
+        } else if (is_value_option(argument)) {
+            if (i + 1 >= argc) {
+                error = "option " + argument + " needs a value";
+                return false;
+            }
+            values[argument] = argv[++i];
+        } else {
+            error = "unknown option " + argument + " (see --help)";
+            return false;
+        }
+    }
+
+    ConversionSettings& settings = options.settings;
+    const std::string folder = values.count("-o") ? values["-o"] : values["--output-folder"];
+    settings.output_folder = trimmed(folder);
+    if (settings.output_folder.empty()) {
+        error = "no output folder: give one with -o FOLDER";
+        return false;
+    }
+    if (values.count("--audio-format")) {
+        const int index = find_choice(audio_format_choices(), values["--audio-format"]);
+        if (index < 0) {
+            error = "invalid audio format \"" + values["--audio-format"] + "\"; allowed values: " +
+                    allowed_values(audio_format_choices());
+            return false;
+        }
+        apply_audio_format(settings, index);
+    }
+    for (const ChoiceOption& option : CHOICE_OPTIONS) {
+        if (!values.count(option.name)) continue;
+        std::string value = values[option.name];
+        if (option.name == std::string("--channels") && (value == "1" || value == "2"))
+            value = value == "1" ? "Mono" : "Stereo";
+        const ChoiceList& list = option.list(settings);
+        const int index = find_choice(list, value);
+        if (index < 0) {
+            error = std::string("invalid value \"") + value + "\" for " + option.name + "; allowed values" +
+                    (option.follows_audio_format && settings.audio_format == AUDIO_AMR_NB ? " with AMR-NB" : "") + ": " +
+                    allowed_values(list);
+            return false;
+        }
+        option.store(settings, list, index);
+    }
+    if (values.count("--volume") && !parse_volume(values["--volume"], settings.volume)) {
+        error = "invalid value \"" + values["--volume"] + "\" for --volume; allowed values: a whole number from " +
+                std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX);
+        return false;
+    }
+    if (options.files.empty()) {
+        error = "no files to convert";
+        return false;
+    }
+    return true;
+}
+
+std::string batch_cli_help(const std::string& program_name) {
+    return "usage: " + program_name + " --batch -o FOLDER [options] FILE...\n"
+        "Converts every FILE into FOLDER/<title>.3gp (MPEG-4 video, AAC-LC or AMR-NB audio),\n"
+        "one after the other, with a progress bar per file.\n"
+        "\n"
+        "  -o, --output-folder FOLDER  where the .3gp files go (created if missing)\n"
+        "  --audio-format FORMAT       " + allowed_values(audio_format_choices()) + "; default \"AAC-LC\"\n"
+        "  --sample-rate HZ            AAC-LC: " + allowed_values(audio_choices(AUDIO_AAC_LC).sample_rates) +
+        "; default \"22050\"\n"
+        "                              AMR-NB: \"8000\"\n"
+        "  --audio-bit-rate KBITS      AAC-LC: " + allowed_values(audio_choices(AUDIO_AAC_LC).audio_bit_rates) +
+        "; default \"48\"\n"
+        "                              AMR-NB: " + allowed_values(audio_choices(AUDIO_AMR_NB).audio_bit_rates) +
+        "; default \"12.200\"\n"
+        "  --channels CHANNELS         \"Mono\" (or 1), \"Stereo\" (or 2); AMR-NB: \"Mono\"; default \"Stereo\"\n"
+        "  --volume N                  " + std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX) +
+        "; default 0 (unchanged)\n"
+        "  --picture-size SIZE         " + allowed_values(picture_size_choices()) +
+        " (or 128x96, 176x144, 352x288); default \"176 x 144 QCIF\"\n"
+        "  --frame-rate FPS            " + allowed_values(frame_rate_choices()) + "; default \"15\"\n"
+        "  --video-bit-rate KBITS      " + allowed_values(video_bit_rate_choices()) + "; default \"200\"\n"
+        "  --zoom-mode MODE            " + allowed_values(zoom_mode_choices()) + " (or panscan); default \"LetterBox\"\n"
+        "  --file-format FORMAT        " + allowed_values(file_format_choices()) + "; default \"3GPP\"\n"
+        "  -h, --help                  show this text\n"
+        "\n"
+        "Values match case-insensitively; numbers may be given without their label (24 for \"24 (Film)\").\n"
+        "q (on a terminal) or Ctrl+C stops the batch: the running file is closed properly, the rest\n"
+        "are skipped.\n"
+        "Exit status: 0 when every file was converted, 1 when any failed or was stopped, 2 for a bad\n"
+        "command line, 255 after Ctrl+C or a termination signal.\n";
+}

@@ -1,0 +1,237 @@
+#include "command_builder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "media_probe.h"
+
+namespace {
+
+std::string two_decimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.2f", value);
+    return text;
+}
+
+int make_even(int value) { return value % 2 != 0 ? value + 1 : value; }
+
+// Truncates toward zero like the int conversion, but keeps absurd ratios from overflowing.
+int truncate_to_int(double value) {
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
+}
+
+// atoi's reading of one field, saturating instead of overflowing.
+long long read_leading_integer(const std::string& field) {
+    size_t i = 0;
+    while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    long long value = 0;
+    for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i)
+        value = std::min(value * 10 + (field[i] - '0'), static_cast<long long>(INT_MAX));
+    return negative ? -value : value;
+}
+
+int clamp_to_int(long long value) {
+    return static_cast<int>(std::clamp(value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+}
+
+std::string without_spaces(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// One spelling per file, so that "/out/a.3gp", "/out//a.3gp" and a path through a link to the
+// same file are seen as the same output.
+std::string path_key(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path key = fs::weakly_canonical(fs::path(path), error);
+    if (error) key = fs::absolute(fs::path(path), error).lexically_normal();
+    return key.string();
+}
+
+// A folder such as "-clips" would otherwise make the output token read as an option.
+std::string safe_output_folder(const std::string& folder) {
+    return !folder.empty() && folder.front() == '-' ? "./" + folder : folder;
+}
+
+struct OutputPaths {
+    std::string engine_output_path;
+    std::string final_path;
+};
+
+OutputPaths paths_for_title(const std::string& dir, const std::string& title) {
+    return {dir + without_spaces(title) + ".3gp", dir + title + ".3gp"};
+}
+
+// The first of title, "title (2)", "title (3)", ... whose two paths are not taken.
+OutputPaths free_output_paths(const std::string& dir, const std::string& title, const std::set<std::string>& taken) {
+    OutputPaths paths = paths_for_title(dir, title);
+    for (int n = 2; taken.count(path_key(paths.engine_output_path)) || taken.count(path_key(paths.final_path)); ++n)
+        paths = paths_for_title(dir, title + " (" + std::to_string(n) + ")");
+    return paths;
+}
+
+}  // namespace
+
+PictureTarget picture_target(int picture_size_index) {
+    static const PictureTarget targets[] = {
+        {128, 96, "128:96", 1.3333333333},
+        {176, 144, "176:144", 1.2222222222},
+        {352, 288, "352:288", 1.2222222222},
+    };
+    if (picture_size_index < 0 || picture_size_index > 2) picture_size_index = 1;
+    return targets[picture_size_index];
+}
+
+int frames_per_second(int frame_rate_index) {
+    static const int rates[] = {5, 10, 12, 15, 18, 20, 22, 24, 25, 30};
+    if (frame_rate_index < 0 || frame_rate_index > 9) return 15;
+    return rates[frame_rate_index];
+}
+
+FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height) {
+    const PictureTarget target = picture_target(settings.picture_size);
+    FittedPicture fitted{target.width, target.height, 0, 0};
+    if (source_width <= 0 || source_height <= 0) return fitted;
+
+    const double source_ratio = static_cast<double>(source_width) / source_height;
+    const bool same_ratio = two_decimals(source_ratio) == two_decimals(target.ratio);
+    if (same_ratio || source_ratio <= target.ratio) return fitted;
+
+    switch (settings.zoom_mode) {
+    case ZoomMode::LetterBox: {
+        const int fit = truncate_to_int(target.width / source_ratio);
+        fitted.pad = (target.height - fit) / 2;
+        fitted.height = target.height - 2 * fitted.pad;
+        break;
+    }
+    case ZoomMode::PanAndScan:
+        fitted.width = truncate_to_int(target.height * source_ratio);
+        fitted.crop = truncate_to_int((fitted.width - target.width) * 0.5);
+        break;
+    default:
+        break;
+    }
+    // The engine refuses odd sizes, pads and crops; the height above was taken before rounding,
+    // so an odd pad makes the coded picture two rows taller than the target.
+    fitted.width = make_even(fitted.width);
+    fitted.height = make_even(fitted.height);
+    fitted.pad = make_even(fitted.pad);
+    fitted.crop = make_even(fitted.crop);
+    return fitted;
+}
+
+std::string output_title(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
+int duration_seconds(const std::string& text) {
+    long long fields[3] = {0, 0, 0};
+    size_t start = 0;
+    for (int k = 0; k < 3 && start <= text.size(); ++k) {
+        const size_t colon = text.find(':', start);
+        fields[k] = read_leading_integer(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return clamp_to_int((fields[0] * 60 + fields[1]) * 60 + fields[2]);
+}
+
+std::string folder_prefix(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/') return folder;
+    return folder + "/";
+}
+
+bool ensure_output_folder(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) mkdir(folder.c_str(), 0777);
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
+                                    const FittedPicture& picture, const std::string& engine_output_path) {
+    std::vector<std::string> tokens{"cvtr", "-i", source_path, "-acodec"};
+    if (settings.audio_format == AUDIO_AMR_NB) {
+        tokens.push_back("amr_nb");
+    } else {
+        tokens.insert(tokens.end(), {"libfaac", "-profile", "aac_low"});
+    }
+    const PictureTarget target = picture_target(settings.picture_size);
+    const auto number = [](int value) { return std::to_string(value); };
+    tokens.insert(tokens.end(), {
+        "-ar", settings.sample_rate,
+        "-ab", settings.audio_bit_rate + "k",
+        "-ac", settings.channels == 0 ? "1" : "2",
+        "-vol", number(256 + settings.volume),
+        "-vcodec", "mpeg4",
+        "-r", number(frames_per_second(settings.frame_rate)),
+        "-b", settings.video_bit_rate + "k",
+        "-s", number(picture.width) + "x" + number(picture.height),
+        "-padtop", number(picture.pad),
+        "-padbottom", number(picture.pad),
+        "-cropleft", number(picture.crop),
+        "-cropright", number(picture.crop),
+        "-aspect", target.aspect,
+        // Without it the engine would ask on the terminal before replacing an older output.
+        "-y",
+        engine_output_path,
+    });
+    return tokens;
+}
+
+std::string join_arguments(const std::vector<std::string>& tokens) {
+    std::string text;
+    for (const std::string& token : tokens) {
+        if (!text.empty()) text += '?';
+        text += token;
+    }
+    return text;
+}
+
+std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows) {
+    const std::string folder = safe_output_folder(settings.output_folder);
+    if (!folder.empty()) ensure_output_folder(folder);
+    const std::string dir = folder_prefix(folder);
+    const int fps = frames_per_second(settings.frame_rate);
+
+    // Outputs must not land on any source of the batch (a later job would read a replaced file)
+    // nor on an earlier job's output.
+    std::set<std::string> taken;
+    for (const SourceRow& row : rows)
+        if (row.ticked) taken.insert(path_key(row.path));
+
+    std::vector<ConversionJob> jobs;
+    for (const SourceRow& row : rows) {
+        if (!row.ticked) continue;
+        ConversionJob job;
+        job.source_path = row.path;
+        job.duration_text = row.duration_text;
+
+        int width = 0, height = 0;
+        probe_picture_size(row.path, width, height);
+        const FittedPicture picture = fit_picture(settings, width, height);
+
+        const OutputPaths paths = free_output_paths(dir, output_title(row.path), taken);
+        taken.insert(path_key(paths.engine_output_path));
+        taken.insert(path_key(paths.final_path));
+        job.engine_output_path = paths.engine_output_path;
+        job.final_path = paths.final_path;
+
+        job.tokens = job_tokens(settings, row.path, picture, job.engine_output_path);
+        job.arguments = join_arguments(job.tokens);
+        job.expected_frames = clamp_to_int(static_cast<long long>(duration_seconds(row.duration_text)) * fps);
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}

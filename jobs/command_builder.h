@@ -1,0 +1,83 @@
+// Turns the conversion settings and the ticked source files into conversion jobs: the engine's
+// argument tokens, the output paths and the number of frames each job is expected to make.
+// Nothing here knows about windows; the conversion page and the command-line batch mode both
+// call build_jobs() and hand the result to the batch worker.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion_settings.h"
+
+// One row of the source files list as the builder reads it.
+struct SourceRow {
+    std::string path;           // full source path, as listed ("Name")
+    std::string duration_text;  // "%02d:%02d:%02d" from the probe ("Duration")
+    std::string type_text;      // container long name (not used by the jobs)
+    bool ticked = true;         // only ticked rows become jobs
+};
+
+// One queued conversion; job j belongs to row j of the conversion list.
+struct ConversionJob {
+    std::string source_path;         // the row's "Name"
+    std::string duration_text;       // the row's "Duration"
+    std::vector<std::string> tokens; // the engine's argument vector, token 0 "cvtr"; run as it is
+    std::string arguments;           // the tokens joined by "?": for display and logs only
+    std::string engine_output_path;  // folder + title without spaces + ".3gp" (the last token)
+    std::string final_path;          // folder + title + ".3gp": the name after the batch
+    int expected_frames = 0;         // whole seconds of the source x frames per second
+};
+
+// Picture size table entry for a picture size index; an index out of range gives the default
+// entry (176 x 144).
+struct PictureTarget {
+    int width;
+    int height;
+    const char* aspect;  // the "-aspect" text, e.g. "176:144"
+    double ratio;        // the target ratio as a ten-decimal constant, not width / height
+};
+PictureTarget picture_target(int picture_size_index);
+
+// Frames per second of a frame rate index; an index out of range gives 15.
+int frames_per_second(int frame_rate_index);
+
+// The zoom arithmetic: the "-s" size and the pad (top and bottom) and crop (left and right) that
+// fit a source of source_width x source_height into the chosen target picture. Every result is
+// even. A source of unknown size (either side 0 or below) is scaled to the target as it is.
+struct FittedPicture {
+    int width = 0;
+    int height = 0;
+    int pad = 0;
+    int crop = 0;
+};
+FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height);
+
+// The title of a source path: the file name after the last "/" cut at its first "."; a name
+// that begins with "." gives an empty title.
+std::string output_title(const std::string& path);
+
+// Whole seconds of an "h:m:s" text, each field read as atoi reads it (leading blanks, a sign,
+// then digits; a field without digits, or a missing field, counts 0). The result saturates at
+// the int range instead of overflowing.
+int duration_seconds(const std::string& text);
+
+// The folder with exactly one trailing "/" ("" stays "").
+std::string folder_prefix(const std::string& folder);
+
+// Creates the output folder (one level) when nothing exists at that path. Returns true when a
+// folder exists there afterwards.
+bool ensure_output_folder(const std::string& folder);
+
+// The engine's argument tokens of one job, in the builder's fixed order, ending with "-y" and
+// `engine_output_path`.
+std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
+                                    const FittedPicture& picture, const std::string& engine_output_path);
+
+// The tokens joined by single "?" characters.
+std::string join_arguments(const std::vector<std::string>& tokens);
+
+// Builds one job per ticked row, in row order: probes each source's picture size, creates the
+// output folder, and gives a job whose output path would equal a source of the batch or an output
+// path of an earlier job the next free title "title (2)", "title (3)", ...
+// Files that existed before the batch are not avoided: the batch replaces them.
+std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows);

@@ -1,0 +1,281 @@
+#include "dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+
+#include <vector>
+
+#include "dialog_window.h"
+
+namespace platform {
+
+namespace {
+
+// Rounds a * b / c to nearest, halves away from zero, as dialog-unit conversion does.
+int mul_div(int a, int b, int c) {
+    const long long product = static_cast<long long>(a) * b;
+    return static_cast<int>(product >= 0 ? (product + c / 2) / c : (product - c / 2) / c);
+}
+
+struct BaseUnits {
+    int char_width;
+    int char_height;
+};
+
+BaseUnits base_units(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int extent =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(extent / 26 + 1) / 2, metrics.height()};
+}
+
+bool takes_focus(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Text:
+        case ControlKind::Bitmap:
+        case ControlKind::GroupBox:
+        case ControlKind::WhiteFrame:
+        case ControlKind::EtchedLine:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog(parent), owner_(owner) {
+    if (child) setWindowFlags(Qt::Widget);
+}
+
+DialogWindow::~DialogWindow() { owner_.WindowGone(); }
+
+void DialogWindow::accept() { owner_.OnOK(); }
+
+void DialogWindow::reject() { owner_.OnCancel(); }
+
+Dialog::Dialog(const DialogTemplate& tmpl) : template_(tmpl) {}
+
+Dialog::~Dialog() {
+    if (window_) {
+        controls_.clear();
+        window_.reset();
+    }
+}
+
+QWidget* Dialog::Window() const { return window_.get(); }
+
+QFont Dialog::DialogFont() const {
+    QFont font = QApplication::font();
+    font.setPointSize(template_.font_point_size);
+    return font;
+}
+
+QRect Dialog::MapDialogRect(const QRect& units) const {
+    const BaseUnits base = base_units(DialogFont());
+    return QRect(mul_div(units.x(), base.char_width, 4), mul_div(units.y(), base.char_height, 8),
+                 mul_div(units.width(), base.char_width, 4), mul_div(units.height(), base.char_height, 8));
+}
+
+int Dialog::DoModal(QWidget* owner) {
+    if (window_ || !BuildWindow(owner, true)) return -1;
+    result_ = IDCANCEL;
+    window_->exec();
+    DestroyWindow();
+    return result_;
+}
+
+void Dialog::EndDialog(int result) {
+    if (!window_) return;
+    result_ = result;
+    if (window_->isModal()) {
+        window_->done(result);
+    } else {
+        window_->hide();
+    }
+}
+
+bool Dialog::Create(QWidget* parent) {
+    if (window_) return false;
+    return BuildWindow(parent, false);
+}
+
+void Dialog::DestroyWindow() {
+    if (!window_) return;
+    OnDestroy();
+    controls_.clear();
+    window_.reset();
+}
+
+void Dialog::WindowGone() {
+    // Qt deletes a child window with its parent; the window is then no longer ours to delete.
+    static_cast<void>(window_.release());
+    controls_.clear();
+}
+
+bool Dialog::BuildWindow(QWidget* parent, bool modal) {
+    window_ = std::make_unique<DialogWindow>(*this, parent, template_.child && !modal);
+    window_->setFont(DialogFont());
+    window_->setModal(modal);
+    if (!template_.child || modal) {
+        // Caption, system menu and a fixed frame: no resizing, no help or maximise buttons.
+        window_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+    if (!template_.caption.isEmpty()) window_->setWindowTitle(template_.caption);
+    if (const QColor background = BackgroundColor(); background.isValid()) {
+        QPalette palette = window_->palette();
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        window_->setPalette(palette);
+        window_->setAutoFillBackground(true);
+    }
+    window_->setFixedSize(MapDialogRect(QRect(0, 0, template_.width, template_.height)).size());
+    if (template_.child && !modal) {
+        window_->setEnabled(false);
+        window_->hide();
+    }
+    BuildControls();
+    if (!OnInitDialog()) {
+        DestroyWindow();
+        return false;
+    }
+    return true;
+}
+
+void Dialog::BuildControls() {
+    std::vector<QLabel*> pending_labels;
+    for (const ControlTemplate& control : template_.controls) {
+        QWidget* widget = CreateControl(control, window_.get());
+        if (!widget) continue;
+        QRect rect = MapDialogRect(QRect(control.x, control.y, control.width, control.height));
+        if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::EditCombo) {
+            // The template's height includes the dropped-down list.
+            rect.setHeight(widget->sizeHint().height());
+        } else if (control.kind == ControlKind::Bitmap) {
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
+                rect.setSize(label->pixmap().deviceIndependentSize().toSize());
+            }
+        }
+        widget->setGeometry(rect);
+        widget->setObjectName(QStringLiteral("ctl%1").arg(control.id));
+        if (control.id > 0) controls_[control.id] = widget;
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const int id = control.id;
+            QObject::connect(button, &QPushButton::clicked, window_.get(), [this, id] { OnCommand(id); });
+        }
+        // A text labels the next control that takes the focus: its mnemonic moves there.
+        if (takes_focus(control.kind)) {
+            for (QLabel* label : pending_labels) label->setBuddy(widget);
+            pending_labels.clear();
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == ControlKind::Text) {
+            pending_labels.push_back(label);
+        }
+        widget->show();
+    }
+}
+
+QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) {
+    switch (control.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* button = new QPushButton(control.text, parent);  // the parent owns every control
+            button->setDefault(control.kind == ControlKind::DefPushButton);
+            return button;
+        }
+        case ControlKind::Text: {
+            auto* label = new QLabel(control.text, parent);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            return label;
+        }
+        case ControlKind::Bitmap: {
+            auto* label = new QLabel(parent);
+            if (template_.load_bitmap) label->setPixmap(template_.load_bitmap(control.bitmap_id));
+            return label;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(control.text, parent);
+        case ControlKind::WhiteFrame:
+            return new QFrame(parent);
+        case ControlKind::EtchedLine: {
+            auto* line = new QFrame(parent);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            return line;
+        }
+        case ControlKind::ComboBox:
+        case ControlKind::EditCombo: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(control.kind == ControlKind::EditCombo);
+            return combo;
+        }
+        case ControlKind::ListView:
+            return new QTableWidget(parent);
+        case ControlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, parent);
+            slider->setTickPosition(QSlider::NoTicks);
+            return slider;
+        }
+    }
+    return nullptr;
+}
+
+void Dialog::OnCommand(int id) {
+    if (id == IDOK) {
+        OnOK();
+    } else if (id == IDCANCEL) {
+        OnCancel();
+    }
+}
+
+QWidget* Dialog::GetDlgItem(int id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second.data();
+}
+
+void Dialog::EnableControl(int id, bool enable) {
+    if (QWidget* widget = GetDlgItem(id)) widget->setEnabled(enable);
+}
+
+void Dialog::ShowControl(int id, bool show) {
+    if (QWidget* widget = GetDlgItem(id)) widget->setVisible(show);
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+    const QWidget* widget = GetDlgItem(id);
+    return widget && widget->isEnabled();
+}
+
+void Dialog::SetDlgItemText(int id, const QString& text) {
+    QWidget* widget = GetDlgItem(id);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
+        combo->setEditText(text);
+    }
+}
+
+QString Dialog::GetDlgItemText(int id) const {
+    QWidget* widget = GetDlgItem(id);
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// Reads a source file's container type, duration and picture size without converting it. Each
+// call opens the file, reads its stream information and closes it again; nothing is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The duration text shown for a container that reports no duration; duration_seconds() reads it
+// as 0.
+inline constexpr const char* UNKNOWN_DURATION_TEXT = "--:--:--";
+
+// "%02d:%02d:%02d" of hours, minutes and whole seconds (cut, not rounded) of a duration in
+// microseconds; hours above 99 take the digits they need. AV_NOPTS_VALUE or a negative duration
+// gives UNKNOWN_DURATION_TEXT.
+std::string format_duration(int64_t duration_us);
+
+// Fills type_text with the container's long name and duration_text with format_duration() of its
+// duration. Returns false when the file cannot be opened or its stream information cannot be
+// read; the two texts are then left as they were and `error` (if given) receives the reason.
+bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
+                      std::string* error = nullptr);
+
+// Stores the coded size of the first video stream (other streams are passed over). Returns false,
+// storing nothing, when the file cannot be read or has no video stream.
+bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error = nullptr);

@@ -1,0 +1,12 @@
+// The program's dialog templates (wizard 131, pages 136 to 138, About 140) and its bitmaps.
+#pragma once
+
+#include <QPixmap>
+
+#include "dialog_template.h"
+
+// The template with this number; throws std::out_of_range for an unknown number.
+const platform::DialogTemplate& dialog_template(int id);
+
+// Bitmap 136, the banner of every page: 500 x 100 pixels. A null pixmap for other numbers.
+QPixmap load_bitmap(int id);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "fixtures.h"
+#include "media_probe.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct DurationCase {
+    int64_t duration_us;
+    const char* text;
+};
+
+TEST(FormatDuration, CutsSecondsAndWidensHours) {
+    const DurationCase cases[] = {
+        {(3600 + 2 * 60 + 3) * 1000000LL + 900000, "01:02:03"},
+        {100 * 3600 * 1000000LL, "100:00:00"},
+        {500000, "00:00:00"},
+        {59 * 1000000LL + 999999, "00:00:59"},
+        {AV_NOPTS_VALUE, UNKNOWN_DURATION_TEXT},
+        {-1, UNKNOWN_DURATION_TEXT},
+    };
+    for (const DurationCase& c : cases) EXPECT_EQ(format_duration(c.duration_us), c.text) << c.duration_us;
+}
+
+TEST(ProbeMediaInfo, ReportsContainerLongNameAndDuration) {
+    ClipSpec spec;
+    spec.container = "avi";
+    spec.duration = 2.5;
+    const std::string clip = fixture_clip("probe_info.avi", spec);
+
+    std::string type, duration;
+    std::string error;
+    ASSERT_TRUE(probe_media_info(clip, type, duration, &error)) << error;
+    EXPECT_EQ(type, av_find_input_format("avi")->long_name);
+    EXPECT_EQ(duration, "00:00:02");
+}
+
+TEST(ProbePictureSize, TakesTheFirstVideoStreamAfterAudio) {
+    ClipSpec spec;
+    spec.container = "matroska";
+    spec.width = 96;
+    spec.height = 64;
+    spec.audio_first = true;
+    const std::string clip = fixture_clip("probe_audio_first.mkv", spec);
+
+    int width = 0, height = 0;
+    ASSERT_TRUE(probe_picture_size(clip, width, height));
+    EXPECT_EQ(width, 96);
+    EXPECT_EQ(height, 64);
+}
+
+TEST(ProbePictureSize, AudioOnlyFileStoresNothing) {
+    ClipSpec spec;
+    spec.container = "matroska";
+    spec.video = false;
+    const std::string clip = fixture_clip("probe_audio_only.mka", spec);
+
+    int width = -7, height = -7;
+    std::string error;
+    EXPECT_FALSE(probe_picture_size(clip, width, height, &error));
+    EXPECT_EQ(width, -7);
+    EXPECT_EQ(height, -7);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Probe, UnreadableFilesReportFailureAndLeaveResultsAlone) {
+    TempDir dir;
+    write_random_file(dir.file("noise.avi"), 20000);
+    write_empty_file(dir.file("empty.mpg"));
+    for (const std::string& path : {dir.file("noise.avi"), dir.file("empty.mpg"), dir.file("missing.avi")}) {
+        std::string type = "old type", duration = "old duration", error;
+        EXPECT_FALSE(probe_media_info(path, type, duration, &error)) << path;
+        EXPECT_EQ(type, "old type");
+        EXPECT_EQ(duration, "old duration");
+        EXPECT_FALSE(error.empty()) << path;
+
+        int width = -1, height = -1;
+        EXPECT_FALSE(probe_picture_size(path, width, height)) << path;
+        EXPECT_EQ(width, -1);
+    }
+}
+
+}  // namespace

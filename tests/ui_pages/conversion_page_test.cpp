@@ -1,0 +1,189 @@
+// The whole wizard converting real clips: rows "-" -> bar -> "Completed", the buttons of each
+// state, a second batch after going back, Cancel during a batch, and a job that fails.
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "cell_list_ctrl.h"
+#include "fixtures.h"
+#include "wizard_fixture.h"
+
+namespace {
+
+using States = std::vector<std::string>;
+
+const States kConverted{"-", "bar", "Completed"};
+
+ClipSpec short_clip(const std::string& container = "avi") {
+    ClipSpec spec;
+    spec.container = container;
+    spec.duration = 2.0;
+    return spec;
+}
+
+std::string file_start(const std::string& path, size_t bytes) {
+    std::ifstream file(path, std::ios::binary);
+    std::string start(bytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(bytes));
+    return start.substr(0, static_cast<size_t>(file.gcount()));
+}
+
+// A 3GP file with MPEG-4 video that decodes from start to end.
+void expect_phone_clip(const std::string& path) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(file_start(path, 11).substr(4), "ftyp3gp");
+    const MediaSummary media = read_back(path);
+    ASSERT_TRUE(media.opened) << media.error;
+    int video_streams = 0;
+    for (const StreamSummary& stream : media.streams) {
+        if (stream.kind != "video") continue;
+        ++video_streams;
+        EXPECT_EQ(stream.codec, "mpeg4");
+        EXPECT_GT(stream.decoded_frames, 0);
+        EXPECT_EQ(stream.decode_errors, 0);
+    }
+    EXPECT_EQ(video_streams, 1);
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+class Conversion : public PagesWizard {
+protected:
+    void SetUp() override {
+        PagesWizard::SetUp();
+        Start();
+    }
+    // Starts a batch and watches its Progress cells from the first moment: the worker's calls
+    // reach the list only through this thread's event loop, which has not run yet.
+    void StartWatchedBatch(const std::string& folder) {
+        StartBatch(folder);
+        history = std::make_unique<CellHistory>(conversion.ConversionList());
+    }
+    int Rows() const { return conversion.ConversionList()->GetItemCount(); }
+
+    std::unique_ptr<CellHistory> history;
+};
+
+TEST_F(Conversion, ConvertsTheListedClipsAndConvertsAgainAfterGoingBack) {
+    const std::string trip = fixture_clip("Summer Trip.avi", short_clip());
+    const std::string beach = fixture_clip("beach.mov", short_clip("mov"));
+    const std::string folder = output.file("phone clips");
+    AddThroughDialog(Paths({trip, beach}));
+
+    StartWatchedBatch(folder);
+    EXPECT_EQ(Buttons(), "000");
+    CellListCtrl* list = conversion.ConversionList();
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    EXPECT_EQ(list->horizontalHeaderItem(2)->text(), "Progress");
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(list->GetCellText(0, ConversionPage::kNameColumn).toStdString(), trip);
+    EXPECT_EQ(list->GetCellText(1, ConversionPage::kDurationColumn), "00:00:02");
+
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_EQ(history->Row(0), kConverted);
+    EXPECT_EQ(history->Row(1), kConverted);
+    EXPECT_TRUE(history->SawPercentAboveZero());
+    EXPECT_LE(history->MaxPercent(), 100);
+    EXPECT_EQ(Buttons(), "101");
+    EXPECT_TRUE(boxes.empty());
+    expect_phone_clip(folder + "/Summer Trip.3gp");
+    expect_phone_clip(folder + "/beach.3gp");
+    EXPECT_FALSE(exists(folder + "/SummerTrip.3gp"));
+
+    wizard.Back();
+    EXPECT_EQ(wizard.ActivePage(), &settings);
+    EXPECT_EQ(Buttons(), "111");
+    wizard.Back();
+    EXPECT_EQ(Buttons(), "010");
+    source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
+    std::filesystem::remove(folder + "/beach.3gp");
+    wizard.Next();
+    EXPECT_EQ(Buttons(), "110");
+
+    wizard.Next();
+    history = std::make_unique<CellHistory>(conversion.ConversionList());
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(list->GetCellText(0, ConversionPage::kNameColumn).toStdString(), beach);
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_EQ(history->Row(0), kConverted);
+    EXPECT_EQ(Buttons(), "101");
+    expect_phone_clip(folder + "/beach.3gp");
+}
+
+TEST_F(Conversion, NoTickedRowEndsTheBatchAtOnce) {
+    AddThroughDialog(Paths({fixture_clip("Summer Trip.avi", short_clip())}));
+    source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
+    StartBatch(output.path());
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Buttons(), "101");
+}
+
+TEST_F(Conversion, CancelAsksAndOnlyYesStopsTheBatch) {
+    TempDir sources;
+    ClipSpec spec;
+    spec.duration = 30.0;
+    const std::string clip = fixture_clip("long.avi", spec);
+    std::vector<std::string> paths;
+    for (const char* name : {"one.avi", "two.avi", "three.avi"}) {
+        std::filesystem::copy_file(clip, sources.file(name));
+        paths.push_back(sources.file(name));
+    }
+    AddThroughDialog(Paths(paths));
+    answer_box = [](const platform::MessageBoxRequest&) { return platform::IDNO; };
+    StartWatchedBatch(output.path());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return history->SawPercentAboveZero(); }, 60000));
+
+    wizard.Cancel();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Are you sure you want to cancel?");
+    EXPECT_EQ(boxes[0].type, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_TRUE(conversion.IsBatchRunning());
+    EXPECT_TRUE(wizard.Window()->isVisible());
+    EXPECT_EQ(Buttons(), "000");
+
+    answer_box = [](const platform::MessageBoxRequest&) { return platform::IDYES; };
+    wizard.Cancel();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(conversion.IsBatchRunning());
+    EXPECT_FALSE(wizard.Window()->isVisible());
+
+    // The job that ran when Yes came ends with a complete, shorter file; later jobs never start.
+    int stopped = -1;
+    for (int row = 0; row < 3; ++row) {
+        if (ProgressText(row) == "Stopped") stopped = row;
+    }
+    ASSERT_GE(stopped, 0);
+    for (int row = 0; row < 3; ++row) {
+        if (row < stopped) EXPECT_EQ(ProgressText(row), "Completed") << row;
+        if (row > stopped) EXPECT_EQ(history->Row(row), States{"-"}) << row;
+    }
+    const std::string stopped_output = output.file(std::filesystem::path(paths[static_cast<size_t>(stopped)]).stem().string() + ".3gp");
+    expect_phone_clip(stopped_output);
+    EXPECT_LT(read_back(stopped_output).duration, 25.0);
+}
+
+TEST_F(Conversion, ACorruptFileFailsWithItsReasonWhileTheOthersComplete) {
+    TempDir sources;
+    std::filesystem::copy_file(fixture_clip("Summer Trip.avi", short_clip()), sources.file("broken.avi"));
+    const std::string good = fixture_clip("beach.mov", short_clip("mov"));
+    AddThroughDialog(Paths({sources.file("broken.avi"), good}));
+    // The file goes bad after it was listed.
+    write_random_file(sources.file("broken.avi"), 50000);
+
+    StartWatchedBatch(output.path());
+    ASSERT_TRUE(WaitForBatchEnd());
+
+    EXPECT_EQ(history->Row(0), (States{"-", "bar", "Failed"}));
+    const QTableWidgetItem* failed = conversion.ConversionList()->item(0, ConversionPage::kProgressColumn);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_FALSE(failed->toolTip().isEmpty());
+    EXPECT_EQ(history->Row(1), kConverted);
+    EXPECT_EQ(Buttons(), "101");
+    EXPECT_FALSE(exists(output.file("broken.3gp")));
+    expect_phone_clip(output.file("beach.3gp"));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The settings page: its choices and defaults, the audio format's dependent lists, the volume
+// number, the refusal of an empty output folder, and the folder history in the profile.
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+#include <map>
+
+#include "fixtures.h"
+#include "history_combo.h"
+#include "profile.h"
+#include "wizard_fixture.h"
+
+namespace {
+
+using Profile = std::map<int, std::string>;  // entry position -> folder
+
+const QString kSection = QStringLiteral("Settings");
+const QString kPrefix = QStringLiteral("OutputPathHistoryCombo");
+
+void write_entries(const Profile& entries) {
+    for (const auto& [position, folder] : entries)
+        platform::WriteProfileString(kSection, kPrefix + QString::number(position), QString::fromStdString(folder));
+}
+
+Profile read_entries() {
+    Profile entries;
+    for (int position = 0; position < 12; ++position) {
+        const QString value = platform::GetProfileString(kSection, kPrefix + QString::number(position));
+        if (!value.isEmpty()) entries[position] = value.toStdString();
+    }
+    return entries;
+}
+
+class Settings : public PagesWizard {
+protected:
+    // Shows the settings page (the source list needs a row for "Next >").
+    void ShowSettingsPage() {
+        Start();
+        AddThroughDialog(Paths({fixture_clip("settings.avi", ClipSpec{})}));
+        wizard.Next();
+        ASSERT_EQ(wizard.ActivePage(), &settings);
+    }
+    QComboBox* Combo(int id) const { return settings.Control<QComboBox>(id); }
+    QStringList Items(int id) const {
+        QStringList items;
+        for (int i = 0; i < Combo(id)->count(); ++i) items << Combo(id)->itemText(i);
+        return items;
+    }
+    QString Chosen(int id) const { return Combo(id)->currentText(); }
+};
+
+TEST_F(Settings, FreshStartShowsTheDefaults) {
+    ShowSettingsPage();
+    const std::map<int, QString> expected{
+        {SettingsPage::kFileFormatId, "3GPP"},       {SettingsPage::kAudioFormatId, "AAC-LC"},
+        {SettingsPage::kSampleRateId, "22050"},      {SettingsPage::kAudioBitRateId, "48"},
+        {SettingsPage::kChannelsId, "Stereo"},       {SettingsPage::kPictureSizeId, "176 x 144 QCIF"},
+        {SettingsPage::kFrameRateId, "15"},          {SettingsPage::kVideoBitRateId, "200"},
+        {SettingsPage::kZoomModeId, "LetterBox"},
+    };
+    for (const auto& [id, text] : expected) EXPECT_EQ(Chosen(id), text) << id;
+    EXPECT_EQ(Items(SettingsPage::kFrameRateId).join(","), "5,10,12,15,18,20,22,24 (Film),25 (PAL),30 (NTSC)");
+    EXPECT_EQ(Items(SettingsPage::kZoomModeId).join(","), "LetterBox,Pan & Scan,Stretch");
+    EXPECT_FALSE(Combo(SettingsPage::kSampleRateId)->isEditable());
+    EXPECT_TRUE(settings.FolderBox()->isEditable());
+    EXPECT_EQ(settings.FolderBox()->currentText(), "");
+
+    const QSlider* volume = settings.Control<QSlider>(SettingsPage::kVolumeId);
+    EXPECT_EQ(volume->minimum(), -200);
+    EXPECT_EQ(volume->maximum(), 200);
+    EXPECT_EQ(volume->pageStep(), 20);
+    EXPECT_EQ(volume->value(), 0);
+    EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVolumeTextId), "0");
+    EXPECT_EQ(Buttons(), "110");
+}
+
+TEST_F(Settings, AudioFormatResetsItsListsAndTheVolumeShowsItsNumber) {
+    ShowSettingsPage();
+    Combo(SettingsPage::kSampleRateId)->setCurrentIndex(0);
+    Combo(SettingsPage::kChannelsId)->setCurrentIndex(0);
+
+    Combo(SettingsPage::kAudioFormatId)->setCurrentIndex(1);
+    EXPECT_EQ(Items(SettingsPage::kSampleRateId), QStringList{"8000"});
+    EXPECT_EQ(Items(SettingsPage::kChannelsId), QStringList{"Mono"});
+    EXPECT_EQ(Items(SettingsPage::kAudioBitRateId).size(), 8);
+    EXPECT_EQ(Chosen(SettingsPage::kAudioBitRateId), "12.200");
+
+    Combo(SettingsPage::kAudioFormatId)->setCurrentIndex(0);
+    EXPECT_EQ(Chosen(SettingsPage::kSampleRateId), "22050");
+    EXPECT_EQ(Chosen(SettingsPage::kAudioBitRateId), "48");
+    EXPECT_EQ(Chosen(SettingsPage::kChannelsId), "Stereo");
+
+    QSlider* volume = settings.Control<QSlider>(SettingsPage::kVolumeId);
+    volume->setValue(-200);
+    EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVolumeTextId), "-200");
+    volume->setValue(45);
+    EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVolumeTextId), "45");
+}
+
+TEST_F(Settings, NextTakesTheControlsIntoTheSettings) {
+    ShowSettingsPage();
+    Combo(SettingsPage::kAudioFormatId)->setCurrentIndex(1);
+    Combo(SettingsPage::kAudioBitRateId)->setCurrentIndex(2);
+    Combo(SettingsPage::kPictureSizeId)->setCurrentIndex(2);
+    Combo(SettingsPage::kFrameRateId)->setCurrentIndex(9);
+    Combo(SettingsPage::kVideoBitRateId)->setCurrentIndex(13);
+    Combo(SettingsPage::kZoomModeId)->setCurrentIndex(1);
+    Combo(SettingsPage::kFileFormatId)->setCurrentIndex(1);
+    settings.Control<QSlider>(SettingsPage::kVolumeId)->setValue(-120);
+    settings.FolderBox()->setEditText(QString::fromStdString(output.path()));
+
+    EXPECT_EQ(settings.OnNext(), 0);
+    const ConversionSettings& chosen = settings.Settings();
+    EXPECT_EQ(chosen.output_folder, output.path());
+    EXPECT_EQ(chosen.file_format, 1);
+    EXPECT_EQ(chosen.audio_format, AUDIO_AMR_NB);
+    EXPECT_EQ(chosen.sample_rate, "8000");
+    EXPECT_EQ(chosen.audio_bit_rate, "5.900");
+    EXPECT_EQ(chosen.channels, 0);
+    EXPECT_EQ(chosen.volume, -120);
+    EXPECT_EQ(chosen.picture_size, 2);
+    EXPECT_EQ(chosen.frame_rate, 9);
+    EXPECT_EQ(chosen.video_bit_rate, "1200");
+    EXPECT_EQ(chosen.zoom_mode, ZoomMode::PanAndScan);
+}
+
+TEST_F(Settings, AnEmptyFolderKeepsTheUserOnThePage) {
+    ShowSettingsPage();
+    for (const char* typed : {"", "   "}) {
+        boxes.clear();
+        folder_dialogs = 0;
+        folder_answer.reset();
+        settings.FolderBox()->setEditText(typed);
+
+        wizard.Next();
+
+        EXPECT_EQ(wizard.ActivePage(), &settings) << '"' << typed << '"';
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Please choose the folder to output!");
+        EXPECT_EQ(boxes[0].type, platform::MB_OK);
+        EXPECT_EQ(folder_dialogs, 1);
+        EXPECT_EQ(settings.FolderBox()->currentText(), "");
+    }
+    // A folder chosen in that dialog lands in the box; the user still goes on with "Next >".
+    folder_answer = QString::fromStdString(output.path());
+    settings.FolderBox()->setEditText("");
+    wizard.Next();
+    EXPECT_EQ(wizard.ActivePage(), &settings);
+    EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), output.path());
+}
+
+TEST_F(Settings, SelectPutsTheChosenFolderIntoTheBoxAndCancelEmptiesIt) {
+    ShowSettingsPage();
+    QPushButton* select = settings.Control<QPushButton>(SettingsPage::kSelectFolderId);
+    folder_answer = QString::fromStdString(output.path());
+    select->click();
+    EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), output.path());
+    folder_answer.reset();
+    select->click();
+    EXPECT_EQ(settings.FolderBox()->currentText(), "");
+    EXPECT_EQ(folder_dialogs, 2);
+}
+
+struct HistoryCase {
+    const char* name;
+    Profile stored;
+    int loaded;         // entries the folder box lists
+    std::string typed;  // the folder box's text when the page is left; "@" stands for a temporary folder
+    bool leave_by_next;  // else by "< Back"
+    Profile expected;
+    std::string expected_current;
+};
+
+class FolderHistory : public Settings, public ::testing::WithParamInterface<HistoryCase> {
+protected:
+    std::string Resolved(std::string text) const {
+        if (const size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, output.path());
+        return text;
+    }
+    Profile Resolved(const Profile& entries) const {
+        Profile resolved;
+        for (const auto& [position, folder] : entries) resolved[position] = Resolved(folder);
+        return resolved;
+    }
+};
+
+TEST_P(FolderHistory, IsLoadedOnEntryAndSavedOnLeaving) {
+    const HistoryCase& c = GetParam();
+    write_entries(Resolved(c.stored));
+    ShowSettingsPage();
+    EXPECT_EQ(settings.FolderBox()->count(), c.loaded);
+
+    settings.FolderBox()->setEditText(QString::fromStdString(Resolved(c.typed)));
+    if (c.leave_by_next) {
+        wizard.Next();
+        EXPECT_EQ(wizard.ActivePage(), &conversion);
+        ASSERT_TRUE(WaitForBatchEnd());
+        EXPECT_EQ(settings.Settings().output_folder, Resolved(c.expected_current));
+    } else {
+        wizard.Back();
+        EXPECT_EQ(wizard.ActivePage(), &source);
+    }
+
+    EXPECT_EQ(read_entries(), Resolved(c.expected));
+    EXPECT_EQ(platform::GetProfileString(kSection, kPrefix).toStdString(), Resolved(c.expected_current));
+}
+
+Profile ten_entries() {
+    Profile entries;
+    for (int position = 0; position < 10; ++position) entries[position] = "/clips/" + std::to_string(position);
+    return entries;
+}
+
+Profile new_then_nine() {
+    Profile entries{{0, "/new"}};
+    for (int position = 1; position < 10; ++position) entries[position] = "/clips/" + std::to_string(position - 1);
+    return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, FolderHistory,
+    ::testing::Values(
+        HistoryCase{"TypedFolderIsTrimmed", {}, 0, "  @/clips out  ", true, {{0, "@/clips out"}}, "@/clips out"},
+        HistoryCase{"ChosenEntryMovesToTheTop",
+                    {{0, "/a"}, {1, "/b"}, {2, "/c"}, {3, "/d"}}, 4, "/d", false,
+                    {{0, "/d"}, {1, "/a"}, {2, "/b"}, {3, "/c"}}, "/d"},
+        HistoryCase{"OldestEntryDropsOut", ten_entries(), 10, "/new", false, new_then_nine(), "/new"},
+        HistoryCase{"EmptyBoxKeepsEntriesBeyondAGap",
+                    {{0, "/a"}, {1, "/b"}, {3, "/d"}}, 2, "", false,
+                    {{0, "/a"}, {1, "/b"}, {3, "/d"}}, ""},
+        HistoryCase{"NewFolderSweepsEntriesBeyondAGap",
+                    {{0, "/a"}, {1, "/b"}, {3, "/d"}}, 2, "/c", false,
+                    {{0, "/c"}, {1, "/a"}, {2, "/b"}}, "/c"}),
+    [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

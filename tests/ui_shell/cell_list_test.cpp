@@ -1,0 +1,157 @@
+// The list kit: header check box, progress cells, calls out of range and calls from a worker.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "cell_list_ctrl.h"
+#include "ui_thread.h"
+
+namespace {
+
+class CellList : public ::testing::Test {
+protected:
+    // Three columns, the first with the header's check box, and rows rows.
+    void Fill(int rows) {
+        list.InsertColumn(0, "", CellListCtrl::Align::Center, 30);
+        list.InsertColumn(1, "Name", CellListCtrl::Align::Left, 200);
+        list.InsertColumn(2, "Progress", CellListCtrl::Align::Center, 120);
+        list.GetHeaderCtrl()->SetItemImage(0, 1);
+        for (int row = 0; row < rows; ++row) {
+            const int inserted = list.InsertRow(list.GetItemCount(), "");
+            list.SetCellText(inserted, 1, QString("clip%1.avi").arg(row));
+            list.SetCellText(inserted, 2, "-");
+        }
+    }
+
+    std::vector<int> Checks() const {
+        std::vector<int> checks;
+        for (int row = 0; row < list.GetItemCount(); ++row) checks.push_back(list.GetCellCheck(row, 0));
+        return checks;
+    }
+
+    void ClickHeader(int column) {
+        CXHeaderCtrl* header = list.GetHeaderCtrl();
+        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    CellListCtrl list;
+};
+
+TEST_F(CellList, HeaderBoxFollowsSetCellCheckAndItsClickSetsEveryRow) {
+    list.resize(400, 200);
+    list.show();
+    Fill(3);
+    EXPECT_EQ(Checks(), (std::vector<int>{-1, -1, -1})) << "no box until one is set";
+
+    for (int row = 0; row < 3; ++row) list.SetCellCheck(row, 0, 1);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(0), 2) << "every row ticked";
+    list.SetCellCheck(1, 0, 0);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(0), 1);
+
+    ClickHeader(0);
+    EXPECT_EQ(Checks(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(0), 2);
+    ClickHeader(0);
+    EXPECT_EQ(Checks(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(0), 1);
+
+    ClickHeader(1);
+    EXPECT_EQ(Checks(), (std::vector<int>{0, 0, 0})) << "a column without a header box ignores clicks";
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(1), 0);
+
+    list.SetCellCheck(0, 0, 1);
+    list.SetCellCheck(2, 0, 1);
+    list.DeleteRow(1);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(0), 2) << "the unticked row is gone";
+}
+
+TEST_F(CellList, OperationsOutOfRangeChangeNothing) {
+    EXPECT_EQ(list.InsertRow(0, "x"), -1) << "a list without columns takes no rows";
+    Fill(2);
+    list.SetCellCheck(0, 0, 1);
+    list.SetCellCheck(1, 0, 1);
+    const std::pair<int, int> outside[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 3}, {99, 99}};
+    for (const auto& [row, column] : outside) {
+        list.SetCellText(row, column, "changed");
+        list.SetCellCheck(row, column, 0);
+        list.ShowCellProgress(row, column);
+        list.SetCellProgress(row, column, 50);
+        list.HideCellProgress(row, column);
+        EXPECT_EQ(list.GetCellCheck(row, column), -1) << row << "," << column;
+        EXPECT_EQ(list.GetCellText(row, column), "") << row << "," << column;
+        EXPECT_EQ(list.GetCellProgress(row, column), -1) << row << "," << column;
+    }
+    for (int row : {-1, 2, 99}) list.DeleteRow(row);
+    list.GetHeaderCtrl()->SetItemImage(7, 2);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemImage(7), 0);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(Checks(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(list.GetCellText(0, 1), "clip0.avi");
+    EXPECT_EQ(list.GetCellText(1, 2), "-");
+
+    EXPECT_EQ(list.InsertRow(50, "end"), 2) << "a position past the end appends";
+    EXPECT_EQ(list.InsertRow(-4, "front"), 0);
+    EXPECT_EQ(list.GetCellText(0, 0), "front");
+    EXPECT_EQ(list.GetCellText(3, 0), "end");
+}
+
+TEST_F(CellList, ProgressCellsShowABarClampedToAHundredAndThenText) {
+    Fill(1);
+    list.SetCellProgress(0, 2, 30);
+    EXPECT_EQ(list.GetCellProgress(0, 2), -1) << "no bar until it is shown";
+
+    list.ShowCellProgress(0, 2);
+    EXPECT_EQ(list.GetCellProgress(0, 2), 0);
+    const std::pair<int, int> percents[] = {{42, 42}, {100, 100}, {250, 100}, {-5, 0}};
+    for (const auto& [given, shown] : percents) {
+        list.SetCellProgress(0, 2, given);
+        EXPECT_EQ(list.GetCellProgress(0, 2), shown) << given;
+    }
+    list.HideCellProgress(0, 2);
+    list.SetCellText(0, 2, "Completed");
+    EXPECT_EQ(list.GetCellProgress(0, 2), -1);
+    EXPECT_EQ(list.GetCellText(0, 2), "Completed");
+}
+
+TEST(CellListText, ProgressTextAppearsAboveZeroOnly) {
+    EXPECT_EQ(CellListCtrl::ProgressText(0, true), "");
+    EXPECT_EQ(CellListCtrl::ProgressText(1, true), "1%");
+    EXPECT_EQ(CellListCtrl::ProgressText(42, true), "42%");
+    EXPECT_EQ(CellListCtrl::ProgressText(100, true), "100%");
+    EXPECT_EQ(CellListCtrl::ProgressText(42, false), "");
+}
+
+// A worker marks rows as the batch does, while the UI thread either waits for it or runs its
+// event loop; every change lands, on the UI thread, without deadlock.
+TEST_F(CellList, AWorkerReachesTheListThroughTheUiThread) {
+    Fill(3);
+    for (bool ui_waits : {true, false}) {
+        platform::WorkerThread worker;
+        bool all_on_ui_thread = true;
+        worker.Start([&] {
+            for (int row = 0; row < 3; ++row) {
+                list.ShowCellProgress(row, 2);
+                for (int percent = 0; percent <= 100; percent += 10) list.SetCellProgress(row, 2, percent);
+                platform::CallOnUiThread([&] { all_on_ui_thread = all_on_ui_thread && platform::OnUiThread(); });
+                list.HideCellProgress(row, 2);
+                list.SetCellText(row, 2, ui_waits ? "Completed" : "Done");
+            }
+        });
+        if (ui_waits) {
+            worker.Wait();
+        } else {
+            while (worker.Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            worker.Wait();
+        }
+        EXPECT_TRUE(all_on_ui_thread);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(list.GetCellText(row, 2), ui_waits ? "Completed" : "Done");
+            EXPECT_EQ(list.GetCellProgress(row, 2), -1);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+#include "cell_list_ctrl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionProgressBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+#include "ui_thread.h"
+
+using platform::RunOnUiThread;
+
+namespace {
+
+// Cell and header state kept in the items beside their text.
+constexpr int kCheckRole = Qt::UserRole + 1;          // -1 no box, 0 clear, 1 ticked
+constexpr int kProgressRole = Qt::UserRole + 2;       // -1 no bar, else 0 .. 100
+constexpr int kProgressTextRole = Qt::UserRole + 3;   // bool: the bar shows its percentage
+constexpr int kHeaderImageRole = Qt::UserRole + 4;    // 0 no box, 1 clear, 2 ticked
+
+constexpr int kNoCheck = -1;
+constexpr int kNoProgress = -1;
+
+Qt::Alignment to_qt(CellListCtrl::Align align) {
+    switch (align) {
+        case CellListCtrl::Align::Center:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case CellListCtrl::Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case CellListCtrl::Align::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+int int_data(const QTableWidgetItem* item, int role, int fallback) {
+    if (!item) return fallback;
+    const QVariant value = item->data(role);
+    return value.isValid() ? value.toInt() : fallback;
+}
+
+QRect check_box_rect(const QRect& cell, bool beside_text, const QStyle* style) {
+    const int width = style->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int height = style->pixelMetric(QStyle::PM_IndicatorHeight);
+    const int left = beside_text ? cell.left() + 4 : cell.left() + (cell.width() - width) / 2;
+    return QRect(left, cell.top() + (cell.height() - height) / 2, width, height);
+}
+
+void draw_check_box(QPainter* painter, const QRect& rect, bool ticked, const QWidget* widget) {
+    QStyleOptionButton option;
+    option.rect = rect;
+    option.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+    widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, painter, widget);
+}
+
+// Draws the cells that hold a check box or a progress bar; plain cells as usual.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int check = index.data(kCheckRole).isValid() ? index.data(kCheckRole).toInt() : kNoCheck;
+        const int progress = index.data(kProgressRole).isValid() ? index.data(kProgressRole).toInt() : kNoProgress;
+        if (check == kNoCheck && progress == kNoProgress) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        if (progress != kNoProgress) {
+            paint_progress(painter, option.rect, progress, index.data(kProgressTextRole).toBool(), widget);
+            return;
+        }
+        const QRect box = check_box_rect(option.rect, !text.isEmpty(), style);
+        draw_check_box(painter, box, check == 1, widget);
+        if (!text.isEmpty()) {
+            const QRect text_rect = option.rect.adjusted(box.right() - option.rect.left() + 5, 0, -2, 0);
+            style->drawItemText(painter, text_rect, Qt::AlignLeft | Qt::AlignVCenter, cell.palette, true,
+                                cell.fontMetrics.elidedText(text, Qt::ElideRight, text_rect.width()),
+                                cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        }
+    }
+
+private:
+    static void paint_progress(QPainter* painter, const QRect& cell, int percent, bool show_text,
+                               const QWidget* widget) {
+        QStyleOptionProgressBar bar;
+        bar.rect = cell.adjusted(2, 2, -2, -2);
+        bar.minimum = 0;
+        bar.maximum = 100;
+        bar.progress = percent;
+        bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        bar.text = CellListCtrl::ProgressText(percent, show_text);
+        bar.textVisible = !bar.text.isEmpty();
+        bar.textAlignment = Qt::AlignCenter;
+        bar.palette = widget->palette();
+        bar.fontMetrics = widget->fontMetrics();
+        widget->style()->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
+    }
+};
+
+}  // namespace
+
+CXHeaderCtrl::CXHeaderCtrl(CellListCtrl* list) : QHeaderView(Qt::Horizontal, list), list_(list) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(this, &QHeaderView::sectionClicked, this, &CXHeaderCtrl::OnSectionClicked);
+}
+
+int CXHeaderCtrl::GetItemCount() const {
+    return RunOnUiThread([this] { return count(); });
+}
+
+int CXHeaderCtrl::GetItemImage(int column) const {
+    return RunOnUiThread([this, column] {
+        if (column < 0 || column >= list_->columnCount()) return 0;
+        return int_data(list_->horizontalHeaderItem(column), kHeaderImageRole, 0);
+    });
+}
+
+void CXHeaderCtrl::SetItemImage(int column, int image) {
+    RunOnUiThread([this, column, image] {
+        if (column < 0 || column >= list_->columnCount()) return;
+        if (QTableWidgetItem* item = list_->horizontalHeaderItem(column)) item->setData(kHeaderImageRole, image);
+    });
+}
+
+void CXHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logical_index);
+    painter->restore();
+    const int image = GetItemImage(logical_index);
+    if (image == 0) return;
+    draw_check_box(painter, check_box_rect(rect, false, style()), image == 2, this);
+}
+
+void CXHeaderCtrl::OnSectionClicked(int column) {
+    const int image = GetItemImage(column);
+    if (image == 0) return;
+    list_->SetColumnCheck(column, image == 1 ? 1 : 0);
+}
+
+CellListCtrl::CellListCtrl(QWidget* parent) : QTableWidget(parent), header_(new CXHeaderCtrl(this)) {
+    setHorizontalHeader(header_);
+    setItemDelegate(new CellDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideMiddle);
+    setCornerButtonEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString CellListCtrl::EmptyText() { return QStringLiteral("There are no items to show in this view."); }
+
+QString CellListCtrl::ProgressText(int percent, bool show_text) {
+    if (!show_text || percent <= 0) return {};
+    return QString::asprintf("%d%%", percent);
+}
+
+bool CellListCtrl::ValidCell(int row, int column) const {
+    return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
+}
+
+int CellListCtrl::GetColumnCount() const {
+    return RunOnUiThread([this] { return columnCount(); });
+}
+
+int CellListCtrl::InsertColumn(int column, const QString& title, Align align, int width) {
+    return RunOnUiThread([&] {
+        const int position = std::clamp(column, 0, columnCount());
+        insertColumn(position);
+        auto* header_item = new QTableWidgetItem(title);  // the list owns its items
+        header_item->setTextAlignment(to_qt(align));
+        header_item->setData(kHeaderImageRole, 0);
+        setHorizontalHeaderItem(position, header_item);
+        setColumnWidth(position, width);
+        return position;
+    });
+}
+
+void CellListCtrl::SetColumnAlign(int column, Align align) {
+    RunOnUiThread([&] {
+        if (column < 0 || column >= columnCount()) return;
+        if (QTableWidgetItem* header_item = horizontalHeaderItem(column)) header_item->setTextAlignment(to_qt(align));
+        for (int row = 0; row < rowCount(); ++row) {
+            if (QTableWidgetItem* cell = item(row, column)) cell->setTextAlignment(to_qt(align));
+        }
+    });
+}
+
+int CellListCtrl::GetItemCount() const {
+    return RunOnUiThread([this] { return rowCount(); });
+}
+
+int CellListCtrl::InsertRow(int row, const QString& text) {
+    return RunOnUiThread([&] {
+        if (columnCount() == 0) return -1;
+        const int position = std::clamp(row, 0, rowCount());
+        insertRow(position);
+        for (int column = 0; column < columnCount(); ++column) {
+            auto* cell = new QTableWidgetItem();  // the list owns its items
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            const QTableWidgetItem* header_item = horizontalHeaderItem(column);
+            cell->setTextAlignment(header_item ? Qt::Alignment(header_item->textAlignment())
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
+            setItem(position, column, cell);
+        }
+        item(position, 0)->setText(text);
+        return position;
+    });
+}
+
+void CellListCtrl::DeleteRow(int row) {
+    RunOnUiThread([&] {
+        if (row < 0 || row >= rowCount()) return;
+        removeRow(row);
+        for (int column = 0; column < columnCount(); ++column) SyncHeaderCheck(column);
+    });
+}
+
+void CellListCtrl::DeleteAllRows() {
+    RunOnUiThread([&] {
+        setRowCount(0);
+        for (int column = 0; column < columnCount(); ++column) SyncHeaderCheck(column);
+    });
+}
+
+bool CellListCtrl::IsRowSelected(int row) const {
+    return RunOnUiThread([&] {
+        return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+    });
+}
+
+void CellListCtrl::SetCellText(int row, int column, const QString& text) {
+    RunOnUiThread([&] {
+        if (ValidCell(row, column)) item(row, column)->setText(text);
+    });
+}
+
+QString CellListCtrl::GetCellText(int row, int column) const {
+    return RunOnUiThread([&] { return ValidCell(row, column) ? item(row, column)->text() : QString(); });
+}
+
+void CellListCtrl::SetCellCheck(int row, int column, int check) {
+    RunOnUiThread([&] {
+        if (!ValidCell(row, column)) return;
+        item(row, column)->setData(kCheckRole, check ? 1 : 0);
+        SyncHeaderCheck(column);
+    });
+}
+
+int CellListCtrl::GetCellCheck(int row, int column) const {
+    return RunOnUiThread([&] { return ValidCell(row, column) ? int_data(item(row, column), kCheckRole, kNoCheck) : kNoCheck; });
+}
+
+void CellListCtrl::SetColumnCheck(int column, int check) {
+    RunOnUiThread([&] {
+        if (column < 0 || column >= columnCount()) return;
+        for (int row = 0; row < rowCount(); ++row) item(row, column)->setData(kCheckRole, check ? 1 : 0);
+        if (header_->GetItemImage(column) != 0) header_->SetItemImage(column, check ? 2 : 1);
+    });
+}
+
+void CellListCtrl::ShowCellProgress(int row, int column, bool show_text) {
+    RunOnUiThread([&] {
+        if (!ValidCell(row, column)) return;
+        QTableWidgetItem* cell = item(row, column);
+        cell->setData(kProgressTextRole, show_text);
+        cell->setData(kProgressRole, 0);
+    });
+}
+
+void CellListCtrl::SetCellProgress(int row, int column, int percent) {
+    RunOnUiThread([&] {
+        if (!ValidCell(row, column)) return;
+        QTableWidgetItem* cell = item(row, column);
+        if (int_data(cell, kProgressRole, kNoProgress) == kNoProgress) return;
+        cell->setData(kProgressRole, std::clamp(percent, 0, 100));
+    });
+}
+
+void CellListCtrl::HideCellProgress(int row, int column) {
+    RunOnUiThread([&] {
+        if (ValidCell(row, column)) item(row, column)->setData(kProgressRole, kNoProgress);
+    });
+}
+
+int CellListCtrl::GetCellProgress(int row, int column) const {
+    return RunOnUiThread([&] { return ValidCell(row, column) ? int_data(item(row, column), kProgressRole, kNoProgress) : kNoProgress; });
+}
+
+void CellListCtrl::SyncHeaderCheck(int column) {
+    if (header_->GetItemImage(column) == 0) return;
+    bool all_ticked = rowCount() > 0;
+    for (int row = 0; row < rowCount() && all_ticked; ++row) {
+        all_ticked = int_data(item(row, column), kCheckRole, kNoCheck) == 1;
+    }
+    header_->SetItemImage(column, all_ticked ? 2 : 1);
+}
+
+void CellListCtrl::ToggleCellCheck(int row, int column) {
+    const int check = GetCellCheck(row, column);
+    if (check != kNoCheck) SetCellCheck(row, column, check == 1 ? 0 : 1);
+}
+
+void CellListCtrl::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    if (rowCount() > 0) return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = viewport()->rect().adjusted(4, 8, -4, 0);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, EmptyText());
+}
+
+void CellListCtrl::mousePressEvent(QMouseEvent* event) {
+    QTableWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || GetCellCheck(index.row(), index.column()) == kNoCheck) return;
+    const bool beside_text = !item(index.row(), index.column())->text().isEmpty();
+    if (check_box_rect(visualRect(index), beside_text, style()).contains(event->position().toPoint())) {
+        ToggleCellCheck(index.row(), index.column());
+    }
+}
+
+void CellListCtrl::keyPressEvent(QKeyEvent* event) {
+    // Space flips the boxes of the selected rows, as in a file manager's list.
+    if (event->key() != Qt::Key_Space || columnCount() == 0) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!selectionModel()->isRowSelected(row, QModelIndex())) continue;
+        for (int column = 0; column < columnCount(); ++column) ToggleCellCheck(row, column);
+    }
+}

@@ -1,0 +1,102 @@
+#include "conversion_list_view.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <mutex>
+
+#include "cell_list_ctrl.h"
+#include "ui_thread.h"
+#include "wizard_dialog.h"
+
+using platform::CallOnUiThread;
+
+// The newest progress report of the worker, waiting for the UI thread. One delivery is queued at a
+// time; reports arriving before it runs only replace the percentage it will show.
+struct ConversionListView::ProgressMailbox {
+    std::mutex mutex;
+    bool delivery_queued = false;
+    int row = 0;
+    int column = 0;
+    int percent = 0;
+    QPointer<CellListCtrl> list;  // read on the UI thread only
+};
+
+ConversionListView::ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard)
+    : list_(list), page_window_(page_window), wizard_(wizard), mailbox_(std::make_shared<ProgressMailbox>()) {
+    mailbox_->list = list;
+}
+
+CellListCtrl* ConversionListView::LiveList() const { return page_window_ ? list_.data() : nullptr; }
+
+void ConversionListView::SetCellText(int row, int column, const std::string& text) {
+    CallOnUiThread([&] {
+        if (CellListCtrl* list = LiveList()) list->SetCellText(row, column, QString::fromStdString(text));
+    });
+}
+
+void ConversionListView::ShowCellProgress(int row, int column) {
+    CallOnUiThread([&] {
+        if (CellListCtrl* list = LiveList()) list->ShowCellProgress(row, column, true);
+    });
+}
+
+void ConversionListView::HideCellProgress(int row, int column) {
+    CallOnUiThread([&] {
+        if (CellListCtrl* list = LiveList()) list->HideCellProgress(row, column);
+    });
+}
+
+void ConversionListView::ShowJobFailure(int row, const std::string& reason) {
+    CallOnUiThread([&] {
+        CellListCtrl* list = LiveList();
+        QTableWidgetItem* cell = list ? list->item(row, PROGRESS_COLUMN) : nullptr;
+        if (!cell) return;
+        const QString text = QString::fromStdString(reason).trimmed();
+        cell->setToolTip(text.isEmpty() ? QStringLiteral("The conversion of this file failed.") : text);
+    });
+}
+
+void ConversionListView::EnableBack(bool enable) {
+    CallOnUiThread([&] {
+        if (page_window_ && wizard_) wizard_->EnableBack(enable);
+    });
+}
+
+void ConversionListView::EnableFinish(bool enable) {
+    CallOnUiThread([&] {
+        if (page_window_ && wizard_) wizard_->EnableFinish(enable);
+    });
+}
+
+void ConversionListView::SetCellProgress(int row, int column, int percent) {
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        mailbox_->row = row;
+        mailbox_->column = column;
+        mailbox_->percent = percent;
+        if (mailbox_->delivery_queued) return;
+        mailbox_->delivery_queued = true;
+    }
+    // Queued on the application object like CallOnUiThread's calls, so it runs before any later
+    // call of the worker (hiding the bar, "Completed").
+    const std::weak_ptr<ProgressMailbox> weak = mailbox_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak] {
+            const std::shared_ptr<ProgressMailbox> mailbox = weak.lock();
+            if (!mailbox) return;
+            int row = 0, column = 0, percent = 0;
+            QPointer<CellListCtrl> list;
+            {
+                const std::lock_guard lock(mailbox->mutex);
+                mailbox->delivery_queued = false;
+                row = mailbox->row;
+                column = mailbox->column;
+                percent = mailbox->percent;
+                list = mailbox->list;
+            }
+            if (list) list->SetCellProgress(row, column, percent);
+        },
+        Qt::QueuedConnection);
+}

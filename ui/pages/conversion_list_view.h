@@ -1,0 +1,46 @@
+// The batch worker's view of the conversion page: carries every call from the worker's thread to
+// the user-interface thread and does nothing once the list or the page window is gone.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "batch_view.h"
+
+class CellListCtrl;
+class WizardDialog;
+
+class ConversionListView : public BatchView {
+public:
+    // Made on the UI thread. `list` and `page_window` are watched, not owned; `wizard` is used
+    // only while `page_window` exists (the page window lives inside the wizard's window).
+    ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard);
+    // Progress still queued for the UI thread is dropped with the view.
+
+    // Each waits until the UI thread has carried it out.
+    void SetCellText(int row, int column, const std::string& text) override;
+    void ShowCellProgress(int row, int column) override;
+    void HideCellProgress(int row, int column) override;
+    // Shows the reason as the Progress cell's tool tip.
+    void ShowJobFailure(int row, const std::string& reason) override;
+    void EnableBack(bool enable) override;
+    void EnableFinish(bool enable) override;
+
+    // Does not wait: the newest percentage is handed over and the UI thread shows it when it gets
+    // to it, so a busy UI thread never holds up the conversion. Updates keep their order with the
+    // calls above.
+    void SetCellProgress(int row, int column, int percent) override;
+
+private:
+    struct ProgressMailbox;
+
+    CellListCtrl* LiveList() const;
+
+    QPointer<CellListCtrl> list_;
+    QPointer<QWidget> page_window_;
+    WizardDialog* wizard_;
+    std::shared_ptr<ProgressMailbox> mailbox_;
+};

@@ -1,0 +1,139 @@
+#include "conversion_page.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QStyle>
+#include <QTimer>
+
+#include "batch_worker.h"
+#include "cell_list_ctrl.h"
+#include "conversion_list_view.h"
+#include "message_box.h"
+#include "settings_page.h"
+#include "source_files_page.h"
+#include "wizard_dialog.h"
+
+namespace {
+
+constexpr int kSourcePagePosition = 0;
+constexpr int kSettingsPagePosition = 1;
+
+// How often a wait for the worker looks whether it has ended.
+constexpr int kWorkerPollMs = 20;
+
+QString from_native(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+ConversionPage::ConversionPage() : WizardPage(138) {}
+
+ConversionPage::~ConversionPage() { StopBatchAndWait(); }
+
+CellListCtrl* ConversionPage::ConversionList() const { return Control<CellListCtrl>(kConversionListId); }
+
+bool ConversionPage::IsBatchRunning() const { return batch_ && !batch_->finished(); }
+
+void ConversionPage::OnActivate() {
+    // Back is only possible once the previous batch has ended; this only collects its thread.
+    StopBatchAndWait();
+    if (WizardDialog* owner = wizard()) {
+        owner->EnableBack(false);
+        owner->EnableFinish(false);
+    }
+    CellListCtrl* list = ConversionList();
+    if (list) list->DeleteAllRows();
+    SetUpColumns();
+
+    std::vector<SourceRow> rows = SourceRows();
+    std::erase_if(rows, [](const SourceRow& row) { return !row.ticked; });
+    for (const SourceRow& row : rows) AppendRow(row);
+
+    std::vector<ConversionJob> jobs;
+    {
+        // Every source is probed for its picture size here.
+        const WaitCursor busy;
+        jobs = build_jobs(ChosenSettings(), rows);
+    }
+    StartBatch(std::move(jobs));
+}
+
+std::vector<SourceRow> ConversionPage::SourceRows() const {
+    const auto* source = wizard() ? dynamic_cast<const SourceFilesPage*>(wizard()->PageAt(kSourcePagePosition)) : nullptr;
+    return source ? source->Rows() : std::vector<SourceRow>();
+}
+
+ConversionSettings ConversionPage::ChosenSettings() const {
+    const auto* settings = wizard() ? dynamic_cast<const SettingsPage*>(wizard()->PageAt(kSettingsPagePosition)) : nullptr;
+    return settings ? settings->Settings() : ConversionSettings();
+}
+
+void ConversionPage::SetUpColumns() {
+    CellListCtrl* list = ConversionList();
+    if (!list || list->GetColumnCount() > 0) return;
+    const int available = list->width() - 2 - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int name_width = 37 * available / 57;
+    const int duration_width = 7 * available / 57;
+    list->InsertColumn(kNameColumn, QStringLiteral("Name"), CellListCtrl::Align::Left, name_width);
+    list->InsertColumn(kDurationColumn, QStringLiteral("Duration"), CellListCtrl::Align::Center, duration_width);
+    list->InsertColumn(kProgressColumn, QStringLiteral("Progress"), CellListCtrl::Align::Center,
+                       available - name_width - duration_width - 2);
+    list->SetColumnAlign(kNameColumn, CellListCtrl::Align::Left);
+    list->SetColumnAlign(kDurationColumn, CellListCtrl::Align::Center);
+    list->SetColumnAlign(kProgressColumn, CellListCtrl::Align::Center);
+}
+
+void ConversionPage::AppendRow(const SourceRow& source) {
+    CellListCtrl* list = ConversionList();
+    if (!list) return;
+    list->setUpdatesEnabled(false);
+    const int row = list->InsertRow(list->GetItemCount(), QString());
+    const QString path = from_native(source.path);
+    list->SetCellText(row, kNameColumn, path);
+    list->SetCellText(row, kDurationColumn, QString::fromStdString(source.duration_text));
+    list->SetCellText(row, kProgressColumn, QStringLiteral("-"));
+    if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(path);
+    list->setUpdatesEnabled(true);
+}
+
+void ConversionPage::StartBatch(std::vector<ConversionJob> jobs) {
+    batch_.reset();
+    view_ = std::make_unique<ConversionListView>(ConversionList(), Window(), wizard());
+    batch_ = std::make_unique<BatchRun>(std::move(jobs), *view_);
+}
+
+bool ConversionPage::OnCancelRequest() {
+    const int answer = platform::MessageBox(Window(), QStringLiteral("Are you sure you want to cancel?"),
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer == platform::IDNO) return false;
+    StopBatchAndWait();
+    return true;
+}
+
+void ConversionPage::OnPageDestroying() { StopBatchAndWait(); }
+
+void ConversionPage::StopBatchAndWait() {
+    if (!batch_) return;
+    if (!batch_->finished()) {
+        batch_->request_stop();
+        // The worker's calls into the list are carried out by this thread's event loop, so the
+        // loop keeps running while we wait; the user's input waits with us.
+        const WaitCursor busy;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            if (batch_->finished()) loop.quit();
+        });
+        poll.start(kWorkerPollMs);
+        if (!batch_->finished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    batch_->join();
+}

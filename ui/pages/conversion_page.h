@@ -1,0 +1,53 @@
+// The last wizard page (template 138): showing it converts the ticked source files, one row of
+// the conversion list per file with its progress.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "command_builder.h"
+#include "wizard_page.h"
+
+class BatchRun;
+class CellListCtrl;
+class ConversionListView;
+
+class ConversionPage : public WizardPage {
+public:
+    static constexpr int kCaptionId = 1047;
+    static constexpr int kConversionListId = 1041;
+
+    static constexpr int kNameColumn = 0;
+    static constexpr int kDurationColumn = 1;
+    static constexpr int kProgressColumn = 2;
+
+    ConversionPage();
+    // Stops a batch that still runs and waits for it.
+    ~ConversionPage() override;
+
+    // Starts a batch: switches "< Back" and "Finish" off, lists the ticked rows of the source
+    // files page, builds their jobs with the settings page's choices and hands them to a worker.
+    // The worker switches the two buttons on again when the batch ends.
+    void OnActivate() override;
+    // Asks "Are you sure you want to cancel?"; on Yes a running batch is stopped (the running job
+    // ends with a complete file) and waited for before the answer is given.
+    bool OnCancelRequest() override;
+    // A batch still running is stopped and waited for before the page window goes.
+    void OnPageDestroying() override;
+
+    CellListCtrl* ConversionList() const;
+    // True from the start of a batch until its worker has ended.
+    bool IsBatchRunning() const;
+
+private:
+    void SetUpColumns();
+    void AppendRow(const SourceRow& source);
+    std::vector<SourceRow> SourceRows() const;
+    ConversionSettings ChosenSettings() const;
+    void StartBatch(std::vector<ConversionJob> jobs);
+    void StopBatchAndWait();
+
+    // The view must outlive the worker that calls it: batch_ goes first.
+    std::unique_ptr<ConversionListView> view_;
+    std::unique_ptr<BatchRun> batch_;
+};

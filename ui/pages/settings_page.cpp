@@ -1,0 +1,119 @@
+#include "settings_page.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSlider>
+
+#include "file_dialogs.h"
+#include "history_combo.h"
+#include "message_box.h"
+#include "wizard_dialog.h"
+
+namespace {
+
+const QString kHistorySection = QStringLiteral("Settings");
+const QString kHistoryPrefix = QStringLiteral("OutputPathHistoryCombo");
+
+constexpr int kVolumePageStep = 20;
+
+void fill(QComboBox* combo, const ChoiceList& choices) {
+    if (!combo) return;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (const std::string& item : choices.items) combo->addItem(QString::fromStdString(item));
+    combo->setCurrentIndex(choices.default_index);
+}
+
+int selected_position(const QComboBox* combo) { return combo ? combo->currentIndex() : 0; }
+
+std::string selected_text(const QComboBox* combo) { return combo ? combo->currentText().toStdString() : std::string(); }
+
+}  // namespace
+
+SettingsPage::SettingsPage() : WizardPage(137) {}
+
+CHistoryCombo* SettingsPage::FolderBox() const { return Control<CHistoryCombo>(kOutputFolderId); }
+
+QComboBox* SettingsPage::Combo(int id) const { return Control<QComboBox>(id); }
+
+bool SettingsPage::OnInitDialog() {
+    FillChoices();
+    if (QComboBox* audio = Combo(kAudioFormatId)) {
+        QObject::connect(audio, &QComboBox::currentIndexChanged, Window(),
+                         [this](int position) { ApplyAudioFormat(position); });
+    }
+    if (QSlider* volume = Control<QSlider>(kVolumeId)) {
+        volume->setRange(VOLUME_MIN, VOLUME_MAX);
+        volume->setPageStep(kVolumePageStep);
+        volume->setValue(0);
+        QObject::connect(volume, &QSlider::valueChanged, Window(), [this](int value) { ShowVolume(value); });
+        ShowVolume(volume->value());
+    }
+    return true;
+}
+
+void SettingsPage::FillChoices() {
+    fill(Combo(kFileFormatId), file_format_choices());
+    fill(Combo(kAudioFormatId), audio_format_choices());
+    ApplyAudioFormat(selected_position(Combo(kAudioFormatId)));
+    fill(Combo(kPictureSizeId), picture_size_choices());
+    fill(Combo(kFrameRateId), frame_rate_choices());
+    fill(Combo(kVideoBitRateId), video_bit_rate_choices());
+    fill(Combo(kZoomModeId), zoom_mode_choices());
+}
+
+void SettingsPage::ApplyAudioFormat(int audio_format) {
+    const AudioChoices& choices = audio_choices(audio_format);
+    fill(Combo(kSampleRateId), choices.sample_rates);
+    fill(Combo(kAudioBitRateId), choices.audio_bit_rates);
+    fill(Combo(kChannelsId), choices.channels);
+}
+
+void SettingsPage::ShowVolume(int volume) { SetDlgItemText(kVolumeTextId, QString::number(volume)); }
+
+void SettingsPage::OnCommand(int id) {
+    if (id == kSelectFolderId) {
+        SelectFolder();
+        return;
+    }
+    WizardPage::OnCommand(id);
+}
+
+void SettingsPage::SelectFolder() {
+    CHistoryCombo* box = FolderBox();
+    const std::optional<QString> folder = platform::BrowseForFolder(Window());
+    if (box) box->setEditText(folder.value_or(QString()));
+}
+
+void SettingsPage::OnActivate() {
+    if (CHistoryCombo* box = FolderBox()) box->LoadHistory(kHistorySection, kHistoryPrefix);
+    if (wizard()) wizard()->EnableBack(true);
+}
+
+bool SettingsPage::OnDeactivate() {
+    if (CHistoryCombo* box = FolderBox()) box->SaveHistory();
+    return true;
+}
+
+int SettingsPage::OnNext() {
+    UpdateData();
+    if (!settings_.output_folder.empty()) return 0;
+    platform::MessageBox(Window(), QStringLiteral("Please choose the folder to output!"), platform::MB_OK);
+    SelectFolder();
+    return -1;
+}
+
+void SettingsPage::UpdateData() {
+    const CHistoryCombo* box = FolderBox();
+    settings_.output_folder = box ? QFile::encodeName(box->currentText().trimmed()).toStdString() : std::string();
+    settings_.file_format = selected_position(Combo(kFileFormatId));
+    settings_.audio_format = selected_position(Combo(kAudioFormatId));
+    settings_.sample_rate = selected_text(Combo(kSampleRateId));
+    settings_.audio_bit_rate = selected_text(Combo(kAudioBitRateId));
+    settings_.channels = selected_position(Combo(kChannelsId));
+    if (const QSlider* volume = Control<QSlider>(kVolumeId)) settings_.volume = volume->value();
+    settings_.picture_size = selected_position(Combo(kPictureSizeId));
+    settings_.frame_rate = selected_position(Combo(kFrameRateId));
+    settings_.video_bit_rate = selected_text(Combo(kVideoBitRateId));
+    settings_.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
+}

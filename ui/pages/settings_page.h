@@ -1,0 +1,56 @@
+// The second wizard page (template 137): the conversion settings as controls, the volume with its
+// number, and the output folder with its history in the profile.
+#pragma once
+
+#include "conversion_settings.h"
+#include "wizard_page.h"
+
+class CHistoryCombo;
+class QComboBox;
+class QSlider;
+
+class SettingsPage : public WizardPage {
+public:
+    static constexpr int kOutputFolderId = 1027;
+    static constexpr int kFileFormatId = 1028;
+    static constexpr int kSelectFolderId = 1029;
+    static constexpr int kVolumeId = 1031;
+    static constexpr int kAudioFormatId = 1032;
+    static constexpr int kSampleRateId = 1033;
+    static constexpr int kAudioBitRateId = 1034;
+    static constexpr int kChannelsId = 1035;
+    static constexpr int kPictureSizeId = 1036;
+    static constexpr int kFrameRateId = 1037;
+    static constexpr int kVideoBitRateId = 1038;
+    static constexpr int kZoomModeId = 1039;
+    static constexpr int kVolumeTextId = 1040;
+
+    SettingsPage();
+
+    // The choices as last taken from the controls by "Next >" (the defaults before that).
+    const ConversionSettings& Settings() const { return settings_; }
+
+    // Loads the folder history from the profile; enables "< Back".
+    void OnActivate() override;
+    // Saves the folder history; always agrees.
+    bool OnDeactivate() override;
+    // Takes the controls into the settings; with no output folder tells the user, opens the
+    // folder choice and stays (-1), otherwise goes on (0).
+    int OnNext() override;
+
+    CHistoryCombo* FolderBox() const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(int id) override;
+
+private:
+    void FillChoices();
+    void ApplyAudioFormat(int audio_format);
+    void ShowVolume(int volume);
+    void SelectFolder();
+    void UpdateData();
+    QComboBox* Combo(int id) const;
+
+    ConversionSettings settings_;
+};

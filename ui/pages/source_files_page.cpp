@@ -1,0 +1,266 @@
+#include "source_files_page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStyle>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+#include "cell_list_ctrl.h"
+#include "file_dialogs.h"
+#include "media_probe.h"
+#include "message_box.h"
+#include "wizard_dialog.h"
+
+namespace {
+
+struct ColumnSpec {
+    const char* title;
+    CellListCtrl::Align align;
+    int weight;  // of 50; the last column takes what is left
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {"", CellListCtrl::Align::Center, 3},
+    {"Name", CellListCtrl::Align::Left, 23},
+    {"Duration", CellListCtrl::Align::Center, 7},
+    {"Type", CellListCtrl::Align::Center, 12},
+    {"Target", CellListCtrl::Align::Center, 0},
+};
+
+// Header images of the kit: 0 no box, 1 box shown and clear.
+constexpr int kHeaderNoBox = 0;
+constexpr int kHeaderBoxClear = 1;
+
+std::string to_native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The local files among the URLs of a drag, or nothing when it carries none.
+QStringList local_files(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+// Takes files dropped from a file manager onto the list's viewport.
+class FileDropFilter : public QObject {
+public:
+    FileDropFilter(QObject* parent, std::function<void(const QStringList&)> add)
+        : QObject(parent), add_(std::move(add)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (local_files(drag->mimeData()).isEmpty()) return QObject::eventFilter(watched, event);
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                const QStringList paths = local_files(drop->mimeData());
+                if (paths.isEmpty()) return QObject::eventFilter(watched, event);
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                add_(paths);
+                return true;
+            }
+            default:
+                return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    std::function<void(const QStringList&)> add_;
+};
+
+// Probing opens every file and may decode its first frames.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+struct UnreadableFile {
+    QString path;
+    QString reason;
+};
+
+QString unreadable_message(const std::vector<UnreadableFile>& files) {
+    QString text = files.size() == 1 ? QStringLiteral("This file cannot be read as a video and was not added:\n")
+                                     : QStringLiteral("These files cannot be read as videos and were not added:\n");
+    for (const UnreadableFile& file : files) {
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(file.path);
+        if (!file.reason.isEmpty()) text += QStringLiteral(" (") + file.reason + QLatin1Char(')');
+    }
+    return text;
+}
+
+}  // namespace
+
+SourceFilesPage::SourceFilesPage() : WizardPage(136) {}
+
+CellListCtrl* SourceFilesPage::FileList() const { return Control<CellListCtrl>(kFileListId); }
+
+QString SourceFilesPage::FileFilter() {
+    return QStringLiteral(
+        "All Video Formats (all types)|*.mpeg;*.mpg;*.mpe;*.vob;*.dat;*.avi;*.asf;*.wmv;*.asx;*.dv;*.rm;*.rmvb;"
+        "*.mov;*.qt;*.mp4;*.3gp;*.3gp2;*.3g2;*.3gpp|"
+        "MPEG Video (*.mpeg;*.mpg;*.mpe;*.vob;*.dat)|*.mpeg;*.mpg;*.mpe;*.vob;*.dat|"
+        "Video for Windows (*.avi)|*.avi|"
+        "Window Media Video (*.asf;*.wmv;*.asx)|*.asf;*.wmv;*.asx|"
+        "Digital Video (*.dv)|*.dv|"
+        "Real Media Files (*.rm;*.rmvb)|*.rm;*.rmvb|"
+        "QuickTime Movie (*.mov;*.qt;*.mp4)|*.mov;*.qt;*.mp4|"
+        "3GP Video (*.3gp;*.3gp2;*.3g2;*.3gpp)|*.3gp;*.3gp2;*.3g2;*.3gpp|"
+        "All Files (*.*)|*.*||");
+}
+
+bool SourceFilesPage::OnInitDialog() {
+    CellListCtrl* list = FileList();
+    if (!list) return false;
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->viewport()->setAcceptDrops(true);
+    list->viewport()->installEventFilter(
+        new FileDropFilter(list, [this](const QStringList& paths) { AddFiles(paths); }));  // the list owns it
+    return true;
+}
+
+void SourceFilesPage::OnCommand(int id) {
+    switch (id) {
+        case kAddId:
+            ChooseFiles();
+            break;
+        case kRemoveId:
+            RemoveSelected();
+            break;
+        default:
+            WizardPage::OnCommand(id);
+            break;
+    }
+}
+
+void SourceFilesPage::OnActivate() {
+    UpdateNext();
+    if (WizardDialog* owner = wizard()) {
+        owner->EnableBack(false);
+        owner->EnableFinish(false);
+    }
+}
+
+void SourceFilesPage::ChooseFiles() {
+    SetUpColumns();
+    platform::OpenFileRequest request;
+    request.owner = wizard() ? wizard()->Window() : Window();
+    request.filter = FileFilter();
+    request.allow_multi_select = true;
+    AddFiles(platform::GetOpenFileNames(request).value_or(QStringList()));
+}
+
+void SourceFilesPage::SetUpColumns() {
+    CellListCtrl* list = FileList();
+    if (!list || list->GetColumnCount() > 0) return;
+    const int available = list->width() - 2 - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int count = static_cast<int>(std::size(kColumns));
+    int used = 0;
+    for (int column = 0; column < count; ++column) {
+        const ColumnSpec& spec = kColumns[column];
+        const int width = column + 1 < count ? spec.weight * available / 50 : available - used - 2;
+        used += width;
+        list->InsertColumn(column, QString::fromLatin1(spec.title), spec.align, width);
+    }
+    CXHeaderCtrl* header = list->GetHeaderCtrl();
+    for (int column = 0; column < count; ++column) {
+        header->SetItemImage(column, column == kCheckColumn ? kHeaderBoxClear : kHeaderNoBox);
+        list->SetColumnAlign(column, kColumns[column].align);
+    }
+}
+
+void SourceFilesPage::AddFiles(const QStringList& paths) {
+    SetUpColumns();
+    std::vector<UnreadableFile> unreadable;
+    if (!paths.isEmpty()) {
+        const WaitCursor busy;
+        for (const QString& chosen : paths) {
+            const QString path = QDir::isAbsolutePath(chosen) ? chosen : QFileInfo(chosen).absoluteFilePath();
+            if (IsListed(path)) continue;
+            std::string type_text;
+            std::string duration_text;
+            std::string error;
+            if (!probe_media_info(to_native(path), type_text, duration_text, &error)) {
+                unreadable.push_back({path, QString::fromStdString(error)});
+                continue;
+            }
+            AppendRow(path, QString::fromStdString(duration_text), QString::fromStdString(type_text));
+        }
+    }
+    UpdateNext();
+    if (!unreadable.empty()) platform::MessageBox(Window(), unreadable_message(unreadable), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+bool SourceFilesPage::IsListed(const QString& path) const {
+    const CellListCtrl* list = FileList();
+    if (!list) return false;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        if (list->GetCellText(row, kNameColumn) == path) return true;
+    }
+    return false;
+}
+
+void SourceFilesPage::AppendRow(const QString& path, const QString& duration, const QString& type) {
+    CellListCtrl* list = FileList();
+    if (!list) return;
+    list->setUpdatesEnabled(false);
+    const int row = list->InsertRow(list->GetItemCount(), QString());
+    list->SetCellText(row, kNameColumn, path);
+    list->SetCellText(row, kDurationColumn, duration);
+    list->SetCellText(row, kTypeColumn, type);
+    list->SetCellText(row, kTargetColumn, QStringLiteral("3gp"));
+    list->SetCellCheck(row, kCheckColumn, 1);
+    // The full path may not fit the column.
+    if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
+    list->setUpdatesEnabled(true);
+}
+
+void SourceFilesPage::RemoveSelected() {
+    CellListCtrl* list = FileList();
+    if (!list) return;
+    for (int row = list->GetItemCount() - 1; row >= 0; --row) {
+        if (list->IsRowSelected(row)) list->DeleteRow(row);
+    }
+    if (list->GetItemCount() == 0 && wizard()) wizard()->EnableNext(false);
+}
+
+void SourceFilesPage::UpdateNext() {
+    const CellListCtrl* list = FileList();
+    if (wizard()) wizard()->EnableNext(list && list->GetItemCount() > 0);
+}
+
+std::vector<SourceRow> SourceFilesPage::Rows() const {
+    std::vector<SourceRow> rows;
+    const CellListCtrl* list = FileList();
+    if (!list) return rows;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        SourceRow source;
+        source.path = to_native(list->GetCellText(row, kNameColumn));
+        source.duration_text = list->GetCellText(row, kDurationColumn).toStdString();
+        source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
+        source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
+        rows.push_back(std::move(source));
+    }
+    return rows;
+}

@@ -1,0 +1,59 @@
+// The first wizard page (template 136): the list of source files with their duration, container
+// type and target, each row with a box that says whether it is converted.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "command_builder.h"
+#include "wizard_page.h"
+
+class CellListCtrl;
+
+class SourceFilesPage : public WizardPage {
+public:
+    static constexpr int kFileListId = 1022;
+    static constexpr int kAddId = 1023;
+    static constexpr int kRemoveId = 1024;
+
+    // Columns of the file list.
+    static constexpr int kCheckColumn = 0;
+    static constexpr int kNameColumn = 1;
+    static constexpr int kDurationColumn = 2;
+    static constexpr int kTypeColumn = 3;
+    static constexpr int kTargetColumn = 4;
+
+    SourceFilesPage();
+
+    void OnActivate() override;
+
+    // The file list; null while the page window does not exist.
+    CellListCtrl* FileList() const;
+
+    // Adds paths as "&Add" does with what the file dialog returns, and as a drop onto the list
+    // does: each file not yet listed (exact comparison) is probed and appended as a ticked row;
+    // files the probe cannot read are left out and named, with the reason, in one message box.
+    // Creates the columns first and recomputes "Next >" last, also for an empty list of paths.
+    void AddFiles(const QStringList& paths);
+    // Deletes every selected row; "Next >" goes off when the list becomes empty.
+    void RemoveSelected();
+
+    // Every row in list order, ticked or not, as the command builder reads it.
+    std::vector<SourceRow> Rows() const;
+
+    // The file dialog's filter: "description|patterns|" entries ending with a second "|".
+    static QString FileFilter();
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(int id) override;
+
+private:
+    void ChooseFiles();
+    void SetUpColumns();
+    bool IsListed(const QString& path) const;
+    void AppendRow(const QString& path, const QString& duration, const QString& type);
+    void UpdateNext();
+};

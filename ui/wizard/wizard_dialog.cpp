@@ -1,0 +1,172 @@
+#include "wizard_dialog.h"
+
+#include <algorithm>
+
+#include "about_dialog.h"
+#include "dialog_templates.h"
+#include "ui_thread.h"
+
+WizardDialog::WizardDialog() : Dialog(dialog_template(131)) {}
+
+WizardDialog::~WizardDialog() { DestroyWindow(); }
+
+void WizardDialog::AddPage(WizardPage& page, int template_id) {
+    page.template_id_ = template_id;
+    pages_.push_back(&page);
+}
+
+WizardPage* WizardDialog::PageAt(int position) const {
+    if (position < 0 || position >= PageCount()) return nullptr;
+    return pages_[static_cast<size_t>(position)];
+}
+
+WizardPage* WizardDialog::PageById(int template_id) const {
+    const auto found = std::find_if(pages_.begin(), pages_.end(),
+                                    [template_id](const WizardPage* page) { return page->template_id() == template_id; });
+    return found == pages_.end() ? nullptr : *found;
+}
+
+WizardPage* WizardDialog::ActivePage() const {
+    const auto found = std::find_if(pages_.begin(), pages_.end(), [](const WizardPage* page) { return page->is_active(); });
+    return found == pages_.end() ? nullptr : *found;
+}
+
+bool WizardDialog::ActivatePage(WizardPage& page) {
+    if (!HasWindow()) return false;
+    if (!page.is_created()) {
+        // The page may reach the wizard from its own set-up already.
+        page.wizard_ = this;
+        if (!page.Create(Window())) return false;
+        page.is_created_ = true;
+        if (!page.OnPageCreated()) return false;
+    }
+    if (!DeactivateCurrent()) return false;
+    QWidget* window = page.Window();
+    if (const QWidget* placeholder = GetDlgItem(placeholder_id_)) window->move(placeholder->geometry().topLeft());
+    window->setEnabled(true);
+    window->show();
+    window->repaint();
+    page.OnActivate();
+    page.is_active_ = true;
+    return true;
+}
+
+bool WizardDialog::DeactivateCurrent() {
+    WizardPage* current = ActivePage();
+    if (!current) return true;
+    if (!current->OnDeactivate()) return false;
+    current->Window()->hide();
+    current->is_active_ = false;
+    return true;
+}
+
+bool WizardDialog::StartAtFirstPage() {
+    if (!DeactivateCurrent()) return false;
+    EnableBack(false);
+    const bool several = pages_.size() > 1;
+    EnableFinish(!several);
+    EnableNext(several);
+    return !pages_.empty() && ActivatePage(*pages_.front());
+}
+
+void WizardDialog::EnableBack(bool enable) { EnableButton(kBackId, enable); }
+
+void WizardDialog::EnableNext(bool enable) { EnableButton(kNextId, enable); }
+
+void WizardDialog::EnableFinish(bool enable) { EnableButton(kFinishId, enable); }
+
+void WizardDialog::EnableButton(int id, bool enable) {
+    // The batch worker enables buttons from its own thread.
+    platform::RunOnUiThread([this, id, enable] { EnableControl(id, enable); });
+}
+
+void WizardDialog::Back() {
+    WizardPage* current = ActivePage();
+    if (!current) return;
+    const int answer = current->OnBack();
+    WizardPage* target = nullptr;
+    if (answer == 0) {
+        const auto position = std::find(pages_.begin(), pages_.end(), current);
+        if (position != pages_.begin()) target = *(position - 1);
+    } else if (answer != -1) {
+        target = PageById(answer);
+    }
+    if (!target || !ActivatePage(*target)) return;
+    if (target == pages_.front()) {
+        EnableBack(false);
+        EnableFinish(false);
+    }
+    EnableNext(true);
+}
+
+void WizardDialog::Next() {
+    WizardPage* current = ActivePage();
+    if (!current) return;
+    const int answer = current->OnNext();
+    WizardPage* target = nullptr;
+    if (answer == 0) {
+        const auto position = std::find(pages_.begin(), pages_.end(), current);
+        if (position + 1 < pages_.end()) target = *(position + 1);
+    } else if (answer != -1) {
+        target = PageById(answer);
+    }
+    if (target && ActivatePage(*target) && target == pages_.back()) EnableNext(false);
+}
+
+void WizardDialog::Finish() {
+    if (WizardPage* current = ActivePage(); current && !current->OnDeactivate()) return;
+    for (WizardPage* page : pages_) {
+        if (page->is_created() && !page->OnFinish()) return;
+    }
+    EndDialog(kFinishId);
+}
+
+void WizardDialog::Cancel() {
+    for (WizardPage* page : pages_) {
+        if (page->is_created() && !page->OnCancelRequest()) return;
+    }
+    EndDialog(platform::IDCANCEL);
+}
+
+void WizardDialog::About() {
+    AboutDialog about;
+    about.DoModal(Window());
+}
+
+bool WizardDialog::OnInitDialog() {
+    placeholder_id_ = kPlaceholderId;
+    StartAtFirstPage();
+    return true;
+}
+
+void WizardDialog::OnDestroy() {
+    for (WizardPage* page : pages_) {
+        if (!page->is_created() || !page->OnDeactivate()) continue;
+        page->OnPageDestroying();
+        page->DestroyWindow();
+        page->is_created_ = false;
+        page->is_active_ = false;
+    }
+}
+
+void WizardDialog::OnCommand(int id) {
+    switch (id) {
+        case kBackId:
+            Back();
+            break;
+        case kNextId:
+            Next();
+            break;
+        case kFinishId:
+            Finish();
+            break;
+        case kAboutId:
+            About();
+            break;
+        case kCancelId:
+            Cancel();
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,65 @@
+// The wizard window (template 131): an ordered list of pages shown one at a time in the area of
+// control 1010, with "About", "< Back", "Next >", "Cancel" and "Finish" below.
+#pragma once
+
+#include <vector>
+
+#include "dialog.h"
+#include "wizard_page.h"
+
+class WizardDialog : public platform::Dialog {
+public:
+    static constexpr int kPlaceholderId = 1010;
+    static constexpr int kAboutId = 12326;
+    static constexpr int kBackId = 12323;
+    static constexpr int kNextId = 12324;
+    static constexpr int kFinishId = 12325;
+    static constexpr int kCancelId = platform::IDCANCEL;
+
+    WizardDialog();
+    // Destroys the window (which asks the pages as below) if it still exists.
+    ~WizardDialog() override;
+
+    // Appends page (not owned; it must outlive the wizard's window) and sets its template number.
+    void AddPage(WizardPage& page, int template_id);
+    WizardPage* PageAt(int position) const;
+    WizardPage* PageById(int template_id) const;
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    // The shown page, or null.
+    WizardPage* ActivePage() const;
+
+    bool ActivatePage(WizardPage& page);
+    bool DeactivateCurrent();
+    bool StartAtFirstPage();
+
+    // Enable or disable a button; nothing happens without the window. Safe from any thread.
+    void EnableBack(bool enable);
+    void EnableNext(bool enable);
+    void EnableFinish(bool enable);
+
+    // The buttons' actions, as when they are clicked.
+    void Back();
+    void Next();
+    void Finish();
+    void Cancel();
+    void About();
+
+    // 0 until the window starts, then kPlaceholderId.
+    int placeholder_id() const { return placeholder_id_; }
+
+protected:
+    bool OnInitDialog() override;
+    // Every created page, in list order: OnDeactivate; when it agrees, OnPageDestroying and the
+    // page's window is destroyed.
+    void OnDestroy() override;
+    void OnCommand(int id) override;
+    // Enter with the focus on no button does nothing; Escape and the close box run Cancel.
+    void OnOK() override {}
+    void OnCancel() override { Cancel(); }
+
+private:
+    void EnableButton(int id, bool enable);
+
+    std::vector<WizardPage*> pages_;
+    int placeholder_id_ = 0;
+};

@@ -1,0 +1,21 @@
+#include "wizard_page.h"
+
+#include "cell_list_ctrl.h"
+#include "dialog_templates.h"
+#include "history_combo.h"
+
+WizardPage::WizardPage(int template_id) : Dialog(dialog_template(template_id)), template_id_(template_id) {}
+
+WizardPage::~WizardPage() { DestroyWindow(); }
+
+QWidget* WizardPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
+    // The parent owns every control.
+    switch (control.kind) {
+        case platform::ControlKind::ListView:
+            return new CellListCtrl(parent);
+        case platform::ControlKind::EditCombo:
+            return new CHistoryCombo(parent);
+        default:
+            return Dialog::CreateControl(control, parent);
+    }
+}

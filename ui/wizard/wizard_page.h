@@ -1,0 +1,49 @@
+// The common base of the wizard's pages: a white child dialog built from its template, with the
+// hooks the wizard asks. Enter and Escape inside a page do nothing.
+#pragma once
+
+#include <QColor>
+
+#include "dialog.h"
+
+class WizardDialog;
+
+class WizardPage : public platform::Dialog {
+public:
+    // template_id names one of the page templates (136, 137, 138).
+    explicit WizardPage(int template_id);
+    ~WizardPage() override;
+
+    // The number AddPage gave the page (at first its template's): its identity for OnBack/OnNext.
+    int template_id() const { return template_id_; }
+    // The wizard that created the window; null before the first display.
+    WizardDialog* wizard() const { return wizard_; }
+    // The page window exists.
+    bool is_created() const { return is_created_ && HasWindow(); }
+    // The page is the one shown.
+    bool is_active() const { return is_active_ && is_created(); }
+
+    // Hooks, with their default answers.
+    virtual bool OnPageCreated() { return true; }  // false aborts the switch
+    virtual void OnPageDestroying() {}
+    virtual bool OnDeactivate() { return true; }  // false keeps the page shown
+    virtual void OnActivate() {}
+    virtual bool OnCancelRequest() { return true; }  // false keeps the wizard open
+    virtual int OnBack() { return 0; }  // -1 stay, 0 previous page, or a template number
+    virtual int OnNext() { return 0; }  // -1 stay, 0 next page, or a template number
+    virtual bool OnFinish() { return true; }  // false keeps the wizard open
+
+protected:
+    void OnOK() override {}
+    void OnCancel() override {}
+    // List views become CellListCtrl and editable combo boxes CHistoryCombo.
+    QWidget* CreateControl(const platform::ControlTemplate& control, QWidget* parent) override;
+    QColor BackgroundColor() const override { return Qt::white; }
+
+private:
+    friend class WizardDialog;
+    int template_id_;
+    WizardDialog* wizard_ = nullptr;
+    bool is_created_ = false;
+    bool is_active_ = false;
+};
