@@ -9,9 +9,19 @@ struct InputMediaKinds {
     bool subtitle = false;
 };
 
-// The parser's file callback: chooses the muxer, creates the streams, opens the file.
+// The parser's file callback: chooses the muxer ("-f" or the name's extension), creates the
+// streams the options and inputs call for, stores the metadata, asks before replacing an existing
+// local file (unless "-y"), opens the file for writing and sets the muxer's options. The output
+// is appended to engine.output_files, which owns it, before the file is opened. Consumes
+// engine.output_format, input_format and the "-vn"/"-an"/"-sn" flags. "-" means "pipe:".
 void open_output_file(const char* name);
 
+// Append one stream to `output`: its encoder context (OutputStream::enc) is allocated for the
+// chosen encoder, so its private options exist, and carries every encoding parameter of the
+// options given so far; for a stream copy it only carries the media kind. Each consumes the
+// per-stream options of its kind (codec name, copy flag, disable flag, language, bitstream
+// filter chain, which moves to engine.stream_bitstream_filters). An unknown encoder name, or one
+// of another kind, ends the run.
 void add_video_stream(OutputFile& output);
 void add_audio_stream(OutputFile& output);
 void add_subtitle_stream(OutputFile& output);

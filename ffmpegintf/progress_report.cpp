@@ -1,5 +1,6 @@
 #include "progress_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -43,8 +44,9 @@ double coded_quality(const TargetStream& t) {
 int64_t output_size(OutputFile** outputs) {
     if (!outputs || !outputs[0] || !outputs[0]->ctx || !outputs[0]->ctx->pb) return 0;
     AVIOContext* pb = outputs[0]->ctx->pb;
-    const int64_t size = avio_size(pb);
-    return size >= 0 ? size : avio_tell(pb);
+    // The size on disk leaves out what is still in the write buffer, the write position what was
+    // written beyond it before a seek back: the larger is what the file holds.
+    return std::max(avio_size(pb), avio_tell(pb));
 }
 
 void report_percentage(int frame_count) {

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "dialog_window.h"
@@ -36,6 +37,9 @@ BaseUnits base_units(const QFont& font) {
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(extent / 26 + 1) / 2, metrics.height()};
 }
+
+// Templates give one-line texts a height of 8 units; a little more still holds one line only.
+constexpr int kOneLineHeight = 10;
 
 bool takes_focus(ControlKind kind) {
     switch (kind) {
@@ -160,6 +164,13 @@ void Dialog::BuildControls() {
         if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::EditCombo) {
             // The template's height includes the dropped-down list.
             rect.setHeight(widget->sizeHint().height());
+        } else if (auto* label = qobject_cast<QLabel*>(widget);
+                   label && control.kind == ControlKind::Text && control.height <= kOneLineHeight) {
+            // Fonts here are wider than the templates' font: a one-line text grows to the right
+            // rather than being cut off.
+            label->setWordWrap(false);
+            const int room = window_->width() - rect.x();
+            rect.setWidth(std::min(std::max(rect.width(), label->sizeHint().width()), room));
         } else if (control.kind == ControlKind::Bitmap) {
             if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
                 rect.setSize(label->pixmap().deviceIndependentSize().toSize());

@@ -146,6 +146,22 @@ TEST_F(ReportFixture, StatusAndTotalsLines) {
               capture.text());
 }
 
+TEST_F(ReportFixture, SizeCountsBytesStillInTheWriteBuffer) {
+    TempDir dir;
+    OutputFile output;
+    AVFormatContext* context = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&context, nullptr, "avi", nullptr), 0);
+    output.ctx.reset(context);
+    ASSERT_GE(avio_open(&context->pb, dir.file("out.avi").c_str(), AVIO_FLAG_WRITE), 0);
+    const std::vector<uint8_t> bytes(3 * 1024, 7);
+    avio_write(context->pb, bytes.data(), static_cast<int>(bytes.size()));
+    add_target(AVMEDIA_TYPE_VIDEO);
+    OutputFile* outputs[] = {&output};
+    ErrorCapture capture;
+    print_progress_report(outputs, targets, true);
+    EXPECT_NE(std::string::npos, capture.text().find("size=       3kB")) << capture.text();
+}
+
 TEST_F(ReportFixture, PsnrOfAPerfectPictureIsInfinite) {
     TargetStream& video = add_target(AVMEDIA_TYPE_VIDEO, 3);
     video.enc->flags |= AV_CODEC_FLAG_PSNR;

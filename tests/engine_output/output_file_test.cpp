@@ -53,7 +53,7 @@ TEST(OutputFile, ExistingFileIsOnlyReplacedWhenTheUserAgrees) {
         {{}, "yes.3gp", "y\n", true, true},
         {{}, "upper.3gp", "Y", true, true},
         {{"-y"}, "forced.3gp", "", false, true},
-        {{}, "clip: part 2.3gp", "", true, false},    // a ":" in a local path still names a file
+        {{}, "clip: take 2.3gp", "", true, false},    // a ":" in a local path still names a file
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -141,6 +141,21 @@ TEST(OutputStreams, CopyWinsOverALaterCodecName) {
     EXPECT_EQ(engine.vcodec, "");
 }
 
+TEST(OutputStreams, SubtitleStreamOnlyWithACodecOrCopy) {
+    TempDir dir;
+    ASSERT_EQ(parse_outputs({"-i", clip(), dir.file("out.mp4"), "-scodec", "mov_text", "-slang", "fre", "-newsubtitle",
+                             "-scodec", "copy", "-newsubtitle"})
+                  .status,
+              0);
+    ASSERT_EQ(output(0).streams.size(), 4u);
+    const OutputStream& text = *output(0).streams[2];
+    EXPECT_EQ(text.enc->codec_type, AVMEDIA_TYPE_SUBTITLE);
+    EXPECT_EQ(text.enc->codec_id, AV_CODEC_ID_MOV_TEXT);
+    EXPECT_EQ(text.language, "fre");
+    EXPECT_EQ(output(0).streams[3]->stream_copy, 1);
+    EXPECT_EQ(output(0).streams[3]->language, "");
+}
+
 TEST(OutputStreams, EncoderNamesAreCheckedForKind) {
     TempDir dir;
     struct Case {

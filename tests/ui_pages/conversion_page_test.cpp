@@ -157,8 +157,11 @@ TEST_F(Conversion, CancelAsksAndOnlyYesStopsTheBatch) {
     }
     ASSERT_GE(stopped, 0);
     for (int row = 0; row < 3; ++row) {
-        if (row < stopped) EXPECT_EQ(ProgressText(row), "Completed") << row;
-        if (row > stopped) EXPECT_EQ(history->Row(row), States{"-"}) << row;
+        if (row < stopped) {
+            EXPECT_EQ(ProgressText(row), "Completed") << row;
+        } else if (row > stopped) {
+            EXPECT_EQ(history->Row(row), States{"-"}) << row;
+        }
     }
     const std::string stopped_output = output.file(std::filesystem::path(paths[static_cast<size_t>(stopped)]).stem().string() + ".3gp");
     expect_phone_clip(stopped_output);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "history_combo.h"
@@ -52,6 +53,24 @@ protected:
 
 TEST_F(HistoryCombo, ProfileLivesInTheConfigFolderUnderTheProgramName) {
     EXPECT_EQ(platform::ProfilePath(), config.path() + "/ui_shell_tests.INI");
+}
+
+TEST_F(HistoryCombo, FolderNamesComeBackFromTheProfileAsTheyWere) {
+    const QStringList folders = {"/v/Vidéos, été 2026", "/v/a=b;c#d", "/v/@home", "/v/say \"hi\"", "/v/back\\slash",
+                                 "/v/[Settings]"};
+    for (const QString& folder : folders) {
+        combo.LoadHistory(kSection, kPrefix);
+        combo.setEditText(folder);
+        combo.SaveHistory();
+    }
+    CHistoryCombo reloaded;
+    reloaded.LoadHistory(kSection, kPrefix);
+    QStringList expected = folders;
+    std::reverse(expected.begin(), expected.end());
+    QStringList entries;
+    for (int i = 0; i < reloaded.count(); ++i) entries << reloaded.itemText(i);
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(reloaded.currentText(), folders.back());
 }
 
 TEST_F(HistoryCombo, FirstRunLoadsNothing) {

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <mutex>
+#include <utility>
 
 #include "cell_list_ctrl.h"
 #include "ui_thread.h"
@@ -29,26 +30,34 @@ ConversionListView::ConversionListView(CellListCtrl* list, QWidget* page_window,
 
 CellListCtrl* ConversionListView::LiveList() const { return page_window_ ? list_.data() : nullptr; }
 
+void ConversionListView::HidePendingBar() {
+    const std::optional<Cell> cell = std::exchange(pending_hide_, std::nullopt);
+    if (!cell) return;
+    if (CellListCtrl* list = LiveList()) list->HideCellProgress(cell->row, cell->column);
+}
+
 void ConversionListView::SetCellText(int row, int column, const std::string& text) {
     CallOnUiThread([&] {
         if (CellListCtrl* list = LiveList()) list->SetCellText(row, column, QString::fromStdString(text));
+        HidePendingBar();
     });
 }
 
 void ConversionListView::ShowCellProgress(int row, int column) {
     CallOnUiThread([&] {
+        HidePendingBar();
         if (CellListCtrl* list = LiveList()) list->ShowCellProgress(row, column, true);
     });
 }
 
 void ConversionListView::HideCellProgress(int row, int column) {
-    CallOnUiThread([&] {
-        if (CellListCtrl* list = LiveList()) list->HideCellProgress(row, column);
-    });
+    if (pending_hide_) CallOnUiThread([this] { HidePendingBar(); });
+    pending_hide_ = Cell{row, column};
 }
 
 void ConversionListView::ShowJobFailure(int row, const std::string& reason) {
     CallOnUiThread([&] {
+        HidePendingBar();
         CellListCtrl* list = LiveList();
         QTableWidgetItem* cell = list ? list->item(row, PROGRESS_COLUMN) : nullptr;
         if (!cell) return;
@@ -59,12 +68,14 @@ void ConversionListView::ShowJobFailure(int row, const std::string& reason) {
 
 void ConversionListView::EnableBack(bool enable) {
     CallOnUiThread([&] {
+        HidePendingBar();
         if (page_window_ && wizard_) wizard_->EnableBack(enable);
     });
 }
 
 void ConversionListView::EnableFinish(bool enable) {
     CallOnUiThread([&] {
+        HidePendingBar();
         if (page_window_ && wizard_) wizard_->EnableFinish(enable);
     });
 }

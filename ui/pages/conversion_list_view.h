@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "batch_view.h"
@@ -23,6 +24,8 @@ public:
     // Each waits until the UI thread has carried it out.
     void SetCellText(int row, int column, const std::string& text) override;
     void ShowCellProgress(int row, int column) override;
+    // Takes effect with the worker's next call, so that a bar and the text that follows it
+    // ("Completed") change places in one step, without the old text showing in between.
     void HideCellProgress(int row, int column) override;
     // Shows the reason as the Progress cell's tool tip.
     void ShowJobFailure(int row, const std::string& reason) override;
@@ -38,9 +41,17 @@ private:
     struct ProgressMailbox;
 
     CellListCtrl* LiveList() const;
+    // On the UI thread: hides the bar whose hiding is pending.
+    void HidePendingBar();
+
+    struct Cell {
+        int row;
+        int column;
+    };
 
     QPointer<CellListCtrl> list_;
     QPointer<QWidget> page_window_;
     WizardDialog* wizard_;
     std::shared_ptr<ProgressMailbox> mailbox_;
+    std::optional<Cell> pending_hide_;  // the worker's calls come one at a time
 };
