@@ -125,7 +125,9 @@ int run_batch_cli(int argc, char** argv) {
 
     engine_init_libraries();
     const bool is_terminal = isatty(fileno(stdout)) != 0;
-    const FilePtr engine_log(std::tmpfile());
+    // The engine's messages would break the bars; they are kept aside to explain failures.
+    FilePtr engine_log(std::tmpfile());
+    if (!engine_log) engine_log.reset(std::fopen("/dev/null", "w"));
     ProbedSources sources;
     std::vector<JobResult> results;
     {

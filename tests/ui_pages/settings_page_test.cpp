@@ -172,6 +172,8 @@ struct HistoryCase {
     std::string expected_current;
 };
 
+void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
+
 class FolderHistory : public Settings, public ::testing::WithParamInterface<HistoryCase> {
 protected:
     std::string Resolved(std::string text) const {

@@ -1,5 +1,8 @@
 // The wizard's page switching, button rules, Finish, Cancel and destruction, driven with stub pages.
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -306,6 +309,37 @@ TEST(MessageBoxSeam, TestsAnswerTheBoxAndSeeCaptionTextAndType) {
     EXPECT_EQ(seen.caption, "ui_shell_tests");
     EXPECT_EQ(seen.text, "Are you sure you want to cancel?");
     EXPECT_EQ(seen.type, platform::MB_YESNO | platform::MB_ICONQUESTION);
+}
+
+// The real box: its icon when the caller names none, and what Escape answers.
+TEST(MessageBoxSeam, RealBoxPicksTheIconAndAnswersEscape) {
+    struct Case {
+        unsigned type;
+        QMessageBox::Icon icon;
+        int escape_answer;
+    };
+    const Case cases[] = {
+        {platform::MB_OK, QMessageBox::Warning, platform::IDOK},
+        {platform::MB_OKCANCEL, QMessageBox::Warning, platform::IDCANCEL},
+        {platform::MB_YESNO, QMessageBox::Warning, platform::IDNO},
+        {platform::MB_YESNOCANCEL, QMessageBox::Warning, platform::IDCANCEL},
+        {platform::MB_YESNO | platform::MB_ICONQUESTION, QMessageBox::Question, platform::IDNO},
+        {platform::MB_OK | platform::MB_ICONERROR, QMessageBox::Critical, platform::IDOK},
+    };
+    for (const Case& c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->icon();
+            caption = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(platform::MessageBox(nullptr, "text", c.type), c.escape_answer) << c.type;
+        EXPECT_EQ(shown, c.icon) << c.type;
+        EXPECT_EQ(caption, "ui_shell_tests");
+    }
 }
 
 }  // namespace
