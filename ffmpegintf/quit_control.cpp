@@ -17,9 +17,13 @@ bool handlers_installed = false;
 struct sigaction previous_interrupt {};
 struct sigaction previous_termination {};
 
+// Only the foreground job may touch the terminal: a background one would be stopped by the
+// terminal's SIGTTIN/SIGTTOU.
+bool owns_terminal() { return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
 // A key waiting on a terminal standard input, read without blocking; -1 when there is none.
 int read_waiting_key() {
-    if (!isatty(STDIN_FILENO)) return -1;
+    if (!owns_terminal()) return -1;
     pollfd waiting{STDIN_FILENO, POLLIN, 0};
     if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) return -1;
     unsigned char key = 0;
@@ -80,7 +84,7 @@ OutputWriteScope::OutputWriteScope() { ++output_writes_in_progress; }
 OutputWriteScope::~OutputWriteScope() { --output_writes_in_progress; }
 
 QuitKeyWatch::QuitKeyWatch() {
-    if (!isatty(STDIN_FILENO)) return;
+    if (!owns_terminal()) return;
     auto saved = std::make_unique<termios>();
     if (tcgetattr(STDIN_FILENO, saved.get()) != 0) return;
     termios single_keys = *saved;

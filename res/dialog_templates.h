@@ -1,6 +1,7 @@
 // The program's dialog templates (wizard 131, pages 136 to 138, About 140) and its bitmaps.
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 #include "dialog_template.h"
@@ -10,3 +11,6 @@ const platform::DialogTemplate& dialog_template(int id);
 
 // Bitmap 136, the banner of every page: 500 x 100 pixels. A null pixmap for other numbers.
 QPixmap load_bitmap(int id);
+
+// The windows' icon: the banner's film and phone on a rounded tile. Needs a QGuiApplication.
+QIcon application_icon();

@@ -1,5 +1,8 @@
 // Ending a run from outside, damaged input, and taking streams from a reference file.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,50 @@ TEST(StopRequest, EndsARunWaitingForInputWithACompleteFile) {
     EXPECT_GT(video->packets, 0);
     EXPECT_TRUE(video->first_packet_key);
     EXPECT_EQ(video->decode_errors, 0);
+}
+
+// On a terminal, "q" ends the run at once, and the file still gets its trailer. "-re" keeps the
+// run going for the clip's own six seconds, so the key arrives while it reads.
+TEST(QuitKey, OnATerminalEndsTheRunWithACompleteFile) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.duration = 6.0;
+    const std::string source = fixture_clip("six_seconds.avi", spec);
+    const std::string output = dir.file("out.mkv");
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(CVTR_PATH, "cvtr", "-y", "-re", "-i", source.c_str(), "-vcodec", "copy", "-acodec", "copy",
+              output.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    bool sent = false;
+    for (;;) {
+        pollfd waiting{terminal, POLLIN, 0};
+        if (poll(&waiting, 1, 60000) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, static_cast<size_t>(n));
+        if (!sent && shown.find("Press [q] to stop encoding") != std::string::npos) {
+            sent = write(terminal, "q", 1) == 1;
+        }
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    close(terminal);
+
+    ASSERT_TRUE(sent) << shown;
+    ASSERT_TRUE(WIFEXITED(status)) << shown;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    const MediaSummary out = read_back(output);
+    ASSERT_TRUE(out.opened) << out.error;
+    const StreamSummary* video = stream_of_kind(out, "video");
+    ASSERT_TRUE(video);
+    EXPECT_GT(video->packets, 0);
+    EXPECT_LT(video->duration, 5.0);
 }
 
 TEST(StopRequest, OnlyTheHostRequestInterruptsInputAndOutputWritesFinish) {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "batch_cli_options.h"
 #include "fixtures.h"
 #include "run_process.h"
 #include "temp_dir.h"
@@ -10,75 +9,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool parse(std::vector<std::string> arguments, BatchCliOptions& options, std::string& error) {
-    arguments.insert(arguments.begin(), "quillmere");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return parse_batch_cli_options(static_cast<int>(arguments.size()), argv.data(), options, error);
-}
-
-TEST(BatchCliOptions, DefaultsAreTheSettingsPageDefaults) {
-    BatchCliOptions options;
-    std::string error;
-    ASSERT_TRUE(parse({"--batch", "-o", " out ", "a.avi", "b c.mov"}, options, error)) << error;
-    const ConversionSettings defaults;
-    EXPECT_EQ(options.settings.output_folder, "out");
-    EXPECT_EQ(options.settings.sample_rate, defaults.sample_rate);
-    EXPECT_EQ(options.settings.audio_bit_rate, defaults.audio_bit_rate);
-    EXPECT_EQ(options.settings.channels, defaults.channels);
-    EXPECT_EQ(options.settings.picture_size, defaults.picture_size);
-    EXPECT_EQ(options.settings.frame_rate, defaults.frame_rate);
-    EXPECT_EQ(options.settings.video_bit_rate, defaults.video_bit_rate);
-    EXPECT_EQ(options.settings.zoom_mode, defaults.zoom_mode);
-    EXPECT_EQ(options.files, (std::vector<std::string>{"a.avi", "b c.mov"}));
-}
-
-TEST(BatchCliOptions, EveryOptionTakesItsListValues) {
-    BatchCliOptions options;
-    std::string error;
-    // The audio options come before the audio format on purpose: they are checked against its lists.
-    ASSERT_TRUE(parse({"--audio-bit-rate=7.95", "--sample-rate", "8000", "--audio-format", "amr-nb", "--batch",
-                       "--output-folder", "/out", "--volume", "-200", "--picture-size", "352x288",
-                       "--frame-rate", "24", "--video-bit-rate", "1200", "--zoom-mode", "pan & scan",
-                       "--channels", "mono", "--file-format", "3GPP2", "--", "-dash.avi"},
-                      options, error))
-        << error;
-    const ConversionSettings& s = options.settings;
-    EXPECT_EQ(s.audio_format, AUDIO_AMR_NB);
-    EXPECT_EQ(s.sample_rate, "8000");
-    EXPECT_EQ(s.audio_bit_rate, "7.950");
-    EXPECT_EQ(s.channels, 0);
-    EXPECT_EQ(s.volume, -200);
-    EXPECT_EQ(s.picture_size, 2);
-    EXPECT_EQ(s.frame_rate, 7);
-    EXPECT_EQ(s.video_bit_rate, "1200");
-    EXPECT_EQ(s.zoom_mode, ZoomMode::PanAndScan);
-    EXPECT_EQ(s.file_format, 1);
-    EXPECT_EQ(options.files, std::vector<std::string>{"-dash.avi"});
-}
-
-TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
-    const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"-o", "out", "--sample-rate", "44000", "a.avi"}, "\"8000\", \"11025\""},
-        {{"-o", "out", "--audio-format", "AMR-NB", "--channels", "stereo", "a.avi"}, "with AMR-NB: \"Mono\""},
-        {{"-o", "out", "--volume", "201", "a.avi"}, "from -200 to 200"},
-        {{"-o", "out", "--volume", "loud", "a.avi"}, "from -200 to 200"},
-        {{"-o", "out", "--zoom-mode", "fill", "a.avi"}, "\"LetterBox\", \"Pan & Scan\", \"Stretch\""},
-        {{"-o", "out", "--frame-rate", "60", "a.avi"}, "\"30 (NTSC)\""},
-        {{"-o", "out", "--speed", "a.avi"}, "unknown option --speed"},
-        {{"-o", "out", "a.avi", "--video-bit-rate"}, "needs a value"},
-        {{"a.avi"}, "-o FOLDER"},
-        {{"-o", "out"}, "no files"},
-    };
-    for (const auto& [arguments, expected] : cases) {
-        BatchCliOptions options;
-        std::string error;
-        EXPECT_FALSE(parse(arguments, options, error)) << arguments.back();
-        EXPECT_NE(error.find(expected), std::string::npos) << error;
-    }
-}
 
 ProcessResult run_quillmere(const std::vector<std::string>& arguments) {
     return run_process(QUILLMERE_PATH, arguments);

@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "cell_list_ctrl.h"
+#include "dialog_templates.h"
 #include "file_dialogs.h"
 #include "fixtures.h"
 #include "history_combo.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     }
     output_folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(output_folder);
+    application_icon().pixmap(64).save(output_folder + QStringLiteral("/0-icon.png"));
     QStringList videos;
     for (int i = 2; i < argc; ++i) videos << QDir(QString::fromLocal8Bit(argv[i])).absolutePath();
     try {

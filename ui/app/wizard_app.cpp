@@ -4,6 +4,7 @@
 
 #include "cvtr.h"
 #include "conversion_page.h"
+#include "dialog_templates.h"
 #include "settings_page.h"
 #include "source_files_page.h"
 #include "wizard_dialog.h"
@@ -23,6 +24,7 @@ int run_wizard(const std::function<void(WizardDialog&)>& on_start) {
 }
 
 int run_wizard_app(int argc, char** argv) {
-    const QApplication app(argc, argv);
+    QApplication app(argc, argv);
+    app.setWindowIcon(application_icon());
     return run_wizard();
 }

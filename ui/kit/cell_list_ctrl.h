@@ -82,7 +82,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class CXHeaderCtrl;
     bool ValidCell(int row, int column) const;
     void SyncHeaderCheck(int column);
     void ToggleCellCheck(int row, int column);
