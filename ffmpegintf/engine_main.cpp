@@ -5,6 +5,7 @@
 #include "cvtr.h"
 #include "option_table.h"
 #include "output_open.h"
+#include "quit_control.h"
 #include "transcode.h"
 
 EngineOptions engine;
@@ -68,7 +69,10 @@ void engine_log_redirect(FILE* stream) { log_stream.store(stream); }
 
 void engine_init_libraries() { av_log_set_callback(engine_log_callback); }
 
-void engine_reset() { engine = EngineOptions{}; }
+void engine_reset() {
+    engine = EngineOptions{};
+    clear_stop_request();
+}
 
 int engine_main(int argc, char** argv) {
     create_option_templates();
@@ -87,9 +91,14 @@ int engine_main(int argc, char** argv) {
     for (int i = 0; i < engine.input_file_count; ++i) inputs.push_back(engine.input_files[i].get());
 
     const int64_t cpu_start = user_cpu_time_us();
-    transcode(outputs.data(), engine.output_file_count, inputs.data(), engine.input_file_count, engine.map.data(),
-              engine.map_count);
+    const int result = transcode(outputs.data(), engine.output_file_count, inputs.data(),
+                                 engine.input_file_count, engine.map.data(), engine.map_count);
     const int64_t cpu_used = user_cpu_time_us() - cpu_start;
+    // A run that could not be set up wrote no usable output: it must not end as a success.
+    if (result < 0) {
+        engine_exit();
+        throw EngineExit(1, "Conversion failed: could not prepare the output streams");
+    }
     if (engine.benchmark) engine_printf_out("bench: utime=%0.3fs\n", cpu_used * 0.000001);
     return engine_exit();
 }

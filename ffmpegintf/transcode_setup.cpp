@@ -472,19 +472,15 @@ void set_start_times(TranscodeRun& run) {
     }
 }
 
-bool copy_metadata(TranscodeRun& run) {
+void copy_metadata(TranscodeRun& run) {
     static const char* const keys[] = {"title", "author", "artist", "copyright", "comment",
                                        "album", "year",   "date",   "track",     "genre"};
     for (int i = 0; i < engine.map_meta_data_count; ++i) {
         const MetadataMapping& m = engine.map_meta_data[i];
-        if (m.out_file < 0 || m.out_file >= static_cast<int>(run.outputs.size())) {
-            engine_printf_err("Invalid output file index %d map_meta_data(%d,%d)\n", m.out_file, m.out_file, m.in_file);
-            return false;
-        }
-        if (m.in_file < 0 || m.in_file >= static_cast<int>(run.inputs.size())) {
-            engine_printf_err("Invalid input file index %d map_meta_data(%d,%d)\n", m.in_file, m.out_file, m.in_file);
-            return false;
-        }
+        if (m.out_file < 0 || m.out_file >= static_cast<int>(run.outputs.size()))
+            engine_fatal(1, "Invalid output file index %d map_meta_data(%d,%d)\n", m.out_file, m.out_file, m.in_file);
+        if (m.in_file < 0 || m.in_file >= static_cast<int>(run.inputs.size()))
+            engine_fatal(1, "Invalid input file index %d map_meta_data(%d,%d)\n", m.in_file, m.out_file, m.in_file);
         AVFormatContext* out = run.outputs[m.out_file]->ctx.get();
         const AVFormatContext* in = run.inputs[m.in_file]->ctx.get();
         for (const char* key : keys) {
@@ -492,19 +488,15 @@ bool copy_metadata(TranscodeRun& run) {
             if (entry) av_dict_set(&out->metadata, key, entry->value, 0);
         }
     }
-    return true;
 }
 
-bool write_headers(TranscodeRun& run) {
+void write_headers(TranscodeRun& run) {
     for (size_t i = 0; i < run.outputs.size(); ++i) {
         OutputWriteScope writing;
-        if (avformat_write_header(run.outputs[i]->ctx.get(), nullptr) < 0) {
-            engine_printf_err("Could not write header for output file #%d (incorrect codec parameters ?)\n",
-                              static_cast<int>(i));
-            return false;
-        }
+        if (avformat_write_header(run.outputs[i]->ctx.get(), nullptr) < 0)
+            engine_fatal(1, "Could not write header for output file #%d (incorrect codec parameters ?)\n",
+                         static_cast<int>(i));
     }
-    return true;
 }
 
 void print_session_description(TranscodeRun& run) {
@@ -531,7 +523,8 @@ int set_up(TranscodeRun& run, const StreamMapping* map, int map_count) {
     for (TargetStream& target : run.targets) make_bitstream_filters(target);
     open_decoders(run, downmix);
     set_start_times(run);
-    if (!copy_metadata(run) || !write_headers(run)) return FAIL;
+    copy_metadata(run);
+    write_headers(run);
     if (!run.outputs.empty()) print_session_description(run);
     return 0;
 }

@@ -61,7 +61,7 @@ std::string output_title(const std::string& path);
 // the int range instead of overflowing.
 int duration_seconds(const std::string& text);
 
-// The folder with exactly one trailing "/" ("" stays "").
+// The folder followed by "/" unless it already ends with one ("" stays "").
 std::string folder_prefix(const std::string& folder);
 
 // Creates the output folder (one level) when nothing exists at that path. Returns true when a
@@ -79,5 +79,6 @@ std::string join_arguments(const std::vector<std::string>& tokens);
 // Builds one job per ticked row, in row order: probes each source's picture size, creates the
 // output folder, and gives a job whose output path would equal a source of the batch or an output
 // path of an earlier job the next free title "title (2)", "title (3)", ...
-// Files that existed before the batch are not avoided: the batch replaces them.
+// Files that existed before the batch are not avoided: the batch replaces them. A folder that
+// begins with "-" is written "./-..." so that the output token cannot read as an option.
 std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows);

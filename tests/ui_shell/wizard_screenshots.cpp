@@ -102,18 +102,18 @@ QStringList own_clips() {
     const QString folder = output_folder + QStringLiteral("/sources");
     QDir().mkpath(folder);
     // Long enough for a bar to be seen moving.
-    ClipSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.duration = 6.0;
+    ClipSpec clip;
+    clip.width = 320;
+    clip.height = 240;
+    clip.duration = 6.0;
     const struct {
         const char* name;
         const char* container;
     } kinds[] = {{"Summer Trip.avi", "avi"}, {"birthday.mov", "mov"}};
     for (const auto& kind : kinds) {
-        spec.container = kind.container;
+        clip.container = kind.container;
         const QString path = folder + QLatin1Char('/') + QLatin1String(kind.name);
-        make_clip(spec, path.toStdString());
+        make_clip(clip, path.toStdString());
         clips << path;
     }
     return clips;

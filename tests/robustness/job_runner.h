@@ -1,0 +1,26 @@
+// Runs one source through the job the desktop program builds for it (probe, zoom arithmetic,
+// argument list) and reads the result back.
+#pragma once
+
+#include <string>
+
+#include "command_builder.h"
+#include "conversion_settings.h"
+#include "fixtures.h"
+#include "run_process.h"
+
+struct JobRun {
+    ConversionJob job;
+    FittedPicture fitted;       // what the builder asked for
+    ProcessResult process;
+    MediaSummary output;        // read back from the job's output path (opened false if absent)
+};
+
+// Settings of a fresh settings page with the given audio format and zoom mode.
+ConversionSettings job_settings(int audio_format, ZoomMode zoom, const std::string& output_folder);
+
+// Builds the job for `source` with the real builder and runs its tokens through cvtr.
+JobRun run_job(const ConversionSettings& settings, const std::string& source);
+
+// The first stream of the kind ("video", "audio"), or nullptr.
+const StreamSummary* stream_of(const MediaSummary& media, const std::string& kind);
