@@ -11,7 +11,7 @@ struct SetupCase {
     std::vector<std::string> args;  // "IN" is the 2-second AVI clip, "VIDEO" a video-only clip,
                                     // "SUBS" a Matroska clip with subtitles, "OUT.x" an output
     const char* message;
-    int status;  // -1: the message is what counts
+    int status;
 };
 
 std::vector<std::string> expand(const std::vector<std::string>& args, const TempDir& dir) {
@@ -38,9 +38,7 @@ TEST_P(SetupMessages, EndsTheRunWithItsMessage) {
     const SetupCase& c = GetParam();
     const ProcessResult result = run_overwriting(expand(c.args, dir));
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    if (c.status >= 0) {
-        EXPECT_EQ(result.status, c.status);
-    }
+    EXPECT_EQ(result.status, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "bit_rate, rate, width or height\n",
                   1},
         SetupCase{"meta_output", {"-i", "IN", "-map_meta_data", "3:0", "OUT.mkv"},
-                  "Invalid output file index 3 map_meta_data(3,0)\n", -1},
+                  "Invalid output file index 3 map_meta_data(3,0)\n", 1},
         SetupCase{"meta_input", {"-i", "IN", "-map_meta_data", "0:2", "OUT.mkv"},
-                  "Invalid input file index 2 map_meta_data(0,2)\n", -1}),
+                  "Invalid input file index 2 map_meta_data(0,2)\n", 1}),
     [](const testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
 struct ListingCase {
