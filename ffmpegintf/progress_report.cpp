@@ -110,6 +110,9 @@ void print_progress_report(OutputFile** outputs, std::vector<TargetStream>& targ
         }
         if (t.mux_time < output_time && t.mux_time > 0) output_time = t.mux_time;
     }
+    // Before any stream has written a packet there is no output time yet: show the start, not
+    // the search's initial bound.
+    if (output_time == 1e10) output_time = 0.0;
     if (output_time < 0.01) output_time = 0.01;
     if (engine.v == 0 && !is_last) return;
 

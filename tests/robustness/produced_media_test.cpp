@@ -121,8 +121,11 @@ TEST_P(ProducedMedia, BecomesAWholeSynchronised3gp) {
         EXPECT_NEAR(15.0, av_q2d(video->frame_rate), 0.01);
         EXPECT_EQ(0, video->decode_errors);
         EXPECT_TRUE(video->first_packet_key);
-        // Frame-rate sync may run a picture ahead of the source before it drops one.
-        EXPECT_NEAR(source_video->duration, video->duration, picture + 0.005);
+        // The last picture shows the source's last picture: it starts within one output frame
+        // of it (the frame-rate sync may run that much ahead before it drops a picture).
+        const double source_picture = 1.0 / av_q2d(source_video->frame_rate);
+        EXPECT_NEAR(source_video->duration - source_picture, video->duration - picture, picture + 0.005)
+            << "the source lasts " << source_video->duration << " s, the output " << video->duration << " s";
         EXPECT_NEAR(0.0, video->first_pts, 0.005);
     }
     if (audio) {

@@ -1,13 +1,20 @@
 // The whole wizard converting real clips: rows "-" -> bar -> "Completed", the buttons of each
 // state, a second batch after going back, Cancel during a batch, and a job that fails.
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "cell_list_ctrl.h"
+#include "conversion_list_view.h"
 #include "fixtures.h"
+#include "profile.h"
+#include "wizard_app.h"
 #include "wizard_fixture.h"
 
 namespace {
@@ -166,6 +173,100 @@ TEST_F(Conversion, CancelAsksAndOnlyYesStopsTheBatch) {
     const std::string stopped_output = output.file(std::filesystem::path(paths[static_cast<size_t>(stopped)]).stem().string() + ".3gp");
     expect_phone_clip(stopped_output);
     EXPECT_LT(read_back(stopped_output).duration, 25.0);
+}
+
+// The program's own start routine with its modal wizard: a confirmed Cancel ends the running job
+// with a complete file before the pages go, and no later job starts.
+TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
+    TempDir profile;
+    TempDir sources;
+    TempDir output;
+    const QByteArray saved_config_home = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(profile.path()));
+    ClipSpec spec;
+    spec.duration = 30.0;
+    const std::string clip = fixture_clip("long.avi", spec);
+    std::filesystem::copy_file(clip, sources.file("one.avi"));
+    std::filesystem::copy_file(clip, sources.file("two.avi"));
+
+    std::vector<QString> questions;
+    platform::SetMessageBoxHandler([&questions](const platform::MessageBoxRequest& request) {
+        questions.push_back(request.text);
+        return platform::IDYES;
+    });
+    platform::SetOpenFileHandler([&sources](const platform::OpenFileRequest&) {
+        return std::optional<QStringList>(Paths({sources.file("one.avi"), sources.file("two.avi")}));
+    });
+    platform::SetFolderHandler([&output](QWidget*) { return std::optional<QString>(QString::fromStdString(output.path())); });
+
+    bool cancelled_while_running = false;
+    run_wizard([&cancelled_while_running](WizardDialog& wizard) {
+        QTimer::singleShot(0, [&wizard, &cancelled_while_running] {
+            wizard.PageAt(0)->Control<QPushButton>(SourceFilesPage::kAddId)->click();
+            wizard.Next();
+            wizard.PageAt(1)->Control<QPushButton>(SettingsPage::kSelectFolderId)->click();
+            wizard.Next();
+            auto* page = dynamic_cast<ConversionPage*>(wizard.PageAt(2));
+            CellListCtrl* list = page->ConversionList();
+            const bool progressed = QTest::qWaitFor(
+                [list] { return list->GetCellProgress(0, ConversionPage::kProgressColumn) > 0; }, 60000);
+            cancelled_while_running = progressed && page->IsBatchRunning();
+            wizard.Cancel();
+        });
+    });
+
+    platform::SetMessageBoxHandler({});
+    platform::SetOpenFileHandler({});
+    platform::SetFolderHandler({});
+    qputenv("XDG_CONFIG_HOME", saved_config_home);
+
+    EXPECT_TRUE(cancelled_while_running);
+    EXPECT_EQ(questions, std::vector<QString>{"Are you sure you want to cancel?"});
+    expect_phone_clip(output.file("one.3gp"));
+    EXPECT_FALSE(exists(output.file("two.3gp")));
+}
+
+// Runs calls on a worker thread while this thread serves them, as during a batch.
+void on_worker(const std::function<void()>& calls) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        calls();
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 60000));
+    worker.join();
+}
+
+TEST(ConversionListViewCalls, ReachTheListFromTheWorkerAndStopWhenThePageIsGone) {
+    auto page_window = std::make_unique<QWidget>();
+    auto* list = new CellListCtrl(page_window.get());  // the window owns it
+    for (int column = 0; column < 3; ++column) list->InsertColumn(column, "c", CellListCtrl::Align::Center, 50);
+    list->InsertRow(0, "clip");
+    ConversionListView view(list, page_window.get(), nullptr);
+
+    on_worker([&] {
+        view.ShowCellProgress(0, ConversionPage::kProgressColumn);
+        view.SetCellProgress(0, ConversionPage::kProgressColumn, 10);
+        view.SetCellProgress(0, ConversionPage::kProgressColumn, 40);
+        view.HideCellProgress(0, ConversionPage::kProgressColumn);
+        view.SetCellText(0, ConversionPage::kProgressColumn, "Failed");
+        view.ShowJobFailure(0, "clip: Invalid data found when processing input\n");
+    });
+    EXPECT_EQ(list->GetCellProgress(0, ConversionPage::kProgressColumn), -1);
+    EXPECT_EQ(list->GetCellText(0, ConversionPage::kProgressColumn), "Failed");
+    EXPECT_EQ(list->item(0, ConversionPage::kProgressColumn)->toolTip(), "clip: Invalid data found when processing input");
+
+    page_window.reset();
+    on_worker([&] {
+        view.ShowCellProgress(0, ConversionPage::kProgressColumn);
+        view.SetCellProgress(0, ConversionPage::kProgressColumn, 50);
+        view.HideCellProgress(0, ConversionPage::kProgressColumn);
+        view.SetCellText(0, ConversionPage::kProgressColumn, "Completed");
+        view.ShowJobFailure(0, "gone");
+        view.EnableBack(true);
+        view.EnableFinish(true);
+    });
+    QCoreApplication::processEvents();
 }
 
 TEST_F(Conversion, ACorruptFileFailsWithItsReasonWhileTheOthersComplete) {

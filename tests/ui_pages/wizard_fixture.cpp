@@ -103,7 +103,7 @@ QString PagesWizard::ProgressText(int row) const {
     return conversion.ConversionList()->GetCellText(row, ConversionPage::kProgressColumn);
 }
 
-QStringList PagesWizard::Paths(const std::vector<std::string>& paths) {
+QStringList Paths(const std::vector<std::string>& paths) {
     QStringList list;
     for (const std::string& path : paths) list << QString::fromStdString(path);
     return list;

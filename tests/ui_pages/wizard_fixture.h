@@ -49,6 +49,8 @@ private:
     bool saw_above_zero_ = false;
 };
 
+QStringList Paths(const std::vector<std::string>& paths);
+
 class PagesWizard : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -65,8 +67,6 @@ protected:
     // Serves the UI thread until the batch has ended; false after a generous time limit.
     bool WaitForBatchEnd();
     QString ProgressText(int row) const;
-
-    static QStringList Paths(const std::vector<std::string>& paths);
 
     TempDir profile_folder;
     TempDir output;

@@ -1,6 +1,5 @@
 #include "conversion_page.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QStyle>
@@ -12,6 +11,7 @@
 #include "message_box.h"
 #include "settings_page.h"
 #include "source_files_page.h"
+#include "wait_cursor.h"
 #include "wizard_dialog.h"
 
 namespace {
@@ -23,14 +23,6 @@ constexpr int kSettingsPagePosition = 1;
 constexpr int kWorkerPollMs = 20;
 
 QString from_native(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -111,6 +103,9 @@ void ConversionPage::StartBatch(std::vector<ConversionJob> jobs) {
 }
 
 bool ConversionPage::OnCancelRequest() {
+    // A close request that arrives while a confirmed Cancel waits for the worker: that Cancel
+    // closes the wizard already.
+    if (waiting_for_worker_) return false;
     const int answer = platform::MessageBox(Window(), QStringLiteral("Are you sure you want to cancel?"),
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer == platform::IDNO) return false;
@@ -127,6 +122,7 @@ void ConversionPage::StopBatchAndWait() {
         // The worker's calls into the list are carried out by this thread's event loop, so the
         // loop keeps running while we wait; the user's input waits with us.
         const WaitCursor busy;
+        waiting_for_worker_ = true;
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
@@ -134,6 +130,7 @@ void ConversionPage::StopBatchAndWait() {
         });
         poll.start(kWorkerPollMs);
         if (!batch_->finished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting_for_worker_ = false;
     }
     batch_->join();
 }

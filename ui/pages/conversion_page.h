@@ -50,4 +50,5 @@ private:
     // The view must outlive the worker that calls it: batch_ goes first.
     std::unique_ptr<ConversionListView> view_;
     std::unique_ptr<BatchRun> batch_;
+    bool waiting_for_worker_ = false;
 };

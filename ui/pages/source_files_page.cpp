@@ -1,6 +1,5 @@
 #include "source_files_page.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +16,7 @@
 #include "file_dialogs.h"
 #include "media_probe.h"
 #include "message_box.h"
+#include "wait_cursor.h"
 #include "wizard_dialog.h"
 
 namespace {
@@ -84,15 +84,6 @@ protected:
 
 private:
     std::function<void(const QStringList&)> add_;
-};
-
-// Probing opens every file and may decode its first frames.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 struct UnreadableFile {
