@@ -218,6 +218,7 @@ struct EngineOptions {
     int64_t timer_start = 0;
     int64_t video_size = 0, audio_size = 0, extra_size = 0;
     int frames_duplicated = 0, frames_dropped = 0;
+    int64_t packets_written = 0;  // packets handed to the muxers in this run
 };
 
 // The process-wide record.

@@ -63,6 +63,27 @@ void create_option_templates() {
     engine.scaler_template = scaler_template();
 }
 
+// A run that wrote nothing, or whose file could not be written (a full disk), has not converted
+// anything: it must not end as a success. A stop asked for by the user is not a failure.
+void check_outputs_written() {
+    for (int i = 0; i < engine.output_file_count; ++i) {
+        AVFormatContext* context = engine.output_files[i]->ctx.get();
+        if (!context->pb) continue;
+        avio_flush(context->pb);
+        if (context->pb->error < 0) {
+            char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(context->pb->error, reason, sizeof reason);
+            engine_exit();
+            engine_fatal(1, "Error while writing output file '%s': %s\n", context->url, reason);
+        }
+    }
+    if (engine.packets_written == 0 && !engine.quit_key_pressed && !engine_stop_requested() &&
+        !received_signal.load()) {
+        engine_exit();
+        engine_fatal(1, "Nothing was encoded: the input has no stream that could be converted\n");
+    }
+}
+
 }  // namespace
 
 void engine_log_redirect(FILE* stream) { log_stream.store(stream); }
@@ -100,6 +121,7 @@ int engine_main(int argc, char** argv) {
         throw EngineExit(1, "Conversion failed: could not prepare the output streams");
     }
     if (engine.benchmark) engine_printf_out("bench: utime=%0.3fs\n", cpu_used * 0.000001);
+    check_outputs_written();
     return engine_exit();
 }
 

@@ -31,7 +31,7 @@ void mux(OutputFile& output, AVPacket* packet, TargetStream& target) {
     }
     if (packet->dts != AV_NOPTS_VALUE) target.last_mux_dts = packet->dts;
     OutputWriteScope writing;
-    av_interleaved_write_frame(output.ctx.get(), packet);
+    if (av_interleaved_write_frame(output.ctx.get(), packet) >= 0) ++engine.packets_written;
 }
 
 void log_filter_error(const TargetStream& target, const AVBSFContext* filter, int error) {

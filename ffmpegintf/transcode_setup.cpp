@@ -270,6 +270,16 @@ void prepare_video_target(TargetStream& target, const SourceStream& source) {
     if (!target.rescale_video) return;
     target.scratch_picture = allocate_picture(c);
     if (!target.scratch_picture) engine_fatal(1, "Cannot allocate temp picture, check pix fmt\n");
+    target.scaled_height = ic->height - engine.croptop - engine.cropbottom;
+    // A damaged stream may not state its pixel format or size until a picture decodes, and the
+    // scaler library aborts on an unknown format: the video path fits a scaler to the first picture.
+    if (ic->pix_fmt == AV_PIX_FMT_NONE || ic->width <= 0 || ic->height <= 0) return;
+    if (ic->width - engine.cropleft - engine.cropright <= 0)
+        engine_fatal(1, "Horizontal crop dimensions are outside the range of the original image.\n"
+                        "Remember to crop first and scale second.\n");
+    if (target.scaled_height <= 0)
+        engine_fatal(1, "Vertical crop dimensions are outside the range of the original image.\n"
+                        "Remember to crop first and scale second.\n");
     const int flags = scaler_flags();
     target.scaler.reset(sws_getContext(ic->width - engine.cropleft - engine.cropright,
                                        ic->height - engine.croptop - engine.cropbottom, ic->pix_fmt,
@@ -277,7 +287,6 @@ void prepare_video_target(TargetStream& target, const SourceStream& source) {
                                        c->height - engine.padtop - engine.padbottom, c->pix_fmt, flags, nullptr,
                                        nullptr, nullptr));
     if (!target.scaler) engine_fatal(1, "Cannot get resampling context\n");
-    target.scaled_height = ic->height - engine.croptop - engine.cropbottom;
 }
 
 void prepare_pass_log(TargetStream& target, int target_number) {

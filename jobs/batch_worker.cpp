@@ -1,6 +1,7 @@
 #include "batch_worker.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "cvtr.h"
 
@@ -48,7 +49,13 @@ JobResult run_engine(const ConversionJob& job, const std::atomic<bool>& stop_req
 JobResult run_job(int row, const ConversionJob& job, BatchView& view, const std::atomic<bool>& stop_requested) {
     progress_host.current_job = row;
     view.ShowCellProgress(row, PROGRESS_COLUMN);
+    std::error_code ignored;
+    const bool output_existed = std::filesystem::exists(job.engine_output_path, ignored);
     const JobResult result = run_engine(job, stop_requested);
+    // A failed job must not leave a broken file that looks like a result; a file that was there
+    // before the job (from an earlier batch) is the user's and stays.
+    if (result.outcome == JobOutcome::Failed && !output_existed)
+        std::filesystem::remove(job.engine_output_path, ignored);
     view.HideCellProgress(row, PROGRESS_COLUMN);
     view.SetCellText(row, PROGRESS_COLUMN, outcome_text(result.outcome));
     if (result.outcome == JobOutcome::Failed) view.ShowJobFailure(row, result.message);

@@ -117,6 +117,13 @@ FittedPicture fit_picture(const ConversionSettings& settings, int source_width, 
     case ZoomMode::PanAndScan:
         fitted.width = truncate_to_int(target.height * source_ratio);
         fitted.crop = truncate_to_int((fitted.width - target.width) * 0.5);
+        // The engine takes the bands from the source picture: a source narrower than both bands
+        // would leave nothing to scale, so there the bands are measured in its own columns and
+        // "-s" still ends at the target width once the bands are taken off.
+        if (2 * make_even(fitted.crop) >= source_width) {
+            fitted.crop = truncate_to_int((source_width - source_height * target.ratio) * 0.5);
+            fitted.width = target.width + 2 * make_even(fitted.crop);
+        }
         break;
     default:
         break;

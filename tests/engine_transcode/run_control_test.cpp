@@ -131,7 +131,9 @@ TEST(QuitKey, OnATerminalEndsTheRunWithACompleteFile) {
         const ssize_t n = read(terminal, buffer, sizeof buffer);
         if (n <= 0) break;
         shown.append(buffer, static_cast<size_t>(n));
-        if (!sent && shown.find("Press [q] to stop encoding") != std::string::npos) {
+        // The key goes after the first status line, so some packets are written already.
+        const size_t prompt = shown.find("Press [q] to stop encoding");
+        if (!sent && prompt != std::string::npos && shown.find("bitrate=", prompt) != std::string::npos) {
             sent = write(terminal, "q", 1) == 1;
         }
     }

@@ -181,6 +181,25 @@ TEST(RunBatch, FailedJobEndsOnlyItself) {
     expect_phone_file(dir.file("out/what? now.3gp"));
 }
 
+// The engine creates its output before it finds out that nothing of the source can be converted
+// (here: a subtitle file, which has no picture or sound); the failed job must not leave that
+// empty file behind.
+TEST(RunBatch, FailedJobLeavesNoFileOfItsOwn) {
+    TempDir dir;
+    write_text(dir.file("Only Subs.srt"), "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n");
+    ConversionSettings settings;
+    settings.output_folder = dir.file("out");
+    const std::vector<ConversionJob> jobs = build_jobs(settings, rows_for({dir.file("Only Subs.srt")}));
+
+    RecordingView view;
+    const std::vector<JobResult> results = run(jobs, view);
+
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].outcome, JobOutcome::Failed);
+    EXPECT_FALSE(fs::exists(jobs[0].engine_output_path));
+    EXPECT_FALSE(fs::exists(jobs[0].final_path));
+}
+
 TEST(RunBatch, SameTitlesAndASourceInTheOutputFolderAreAllKept) {
     TempDir dir;
     const std::string part1 = make_source(dir, "clip.part1.avi");

@@ -115,3 +115,23 @@ TEST(AwkwardNames, AreConvertedUnderTheirOwnTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file whose pictures are all damaged: the library cannot tell their pixel format before the
+// run starts. The job must end with a status of its own, not be killed by the scaler library.
+TEST(UndecodablePictures, EndTheJobWithoutACrash) {
+    const std::string source = fixture_clip("one_second.avi", ClipSpec{});
+    TempDir sources, outputs;
+    const std::string path = sources.file("damaged.avi");
+    write_damaged_copy(source, path, size_of(source) * 9 / 10, 3);
+
+    const JobRun run = run_job(job_settings(AUDIO_AMR_NB, ZoomMode::LetterBox, outputs.path()), path);
+    EXPECT_TRUE(run.process.status == 0 || run.process.status == 1) << run.process.status << "\n"
+                                                                      << run.process.err;
+    if (run.process.status == 0) {
+        EXPECT_TRUE(run.output.opened) << run.output.error;
+    }
+}
+
+}  // namespace

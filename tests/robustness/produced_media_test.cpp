@@ -121,10 +121,11 @@ TEST_P(ProducedMedia, BecomesAWholeSynchronised3gp) {
         EXPECT_NEAR(15.0, av_q2d(video->frame_rate), 0.01);
         EXPECT_EQ(0, video->decode_errors);
         EXPECT_TRUE(video->first_packet_key);
-        // The last picture shows the source's last picture: it starts within one output frame
-        // of it (the frame-rate sync may run that much ahead before it drops a picture).
+        // The last picture shows the source's last picture. The frame-rate sync lets a picture
+        // run up to 1.1 output frames ahead of its time, and a source whose first picture comes
+        // a frame after its sound (decoders that hold a picture back) moves it once more.
         const double source_picture = 1.0 / av_q2d(source_video->frame_rate);
-        EXPECT_NEAR(source_video->duration - source_picture, video->duration - picture, picture + 0.005)
+        EXPECT_NEAR(source_video->duration - source_picture, video->duration - picture, 2 * picture + 0.005)
             << "the source lasts " << source_video->duration << " s, the output " << video->duration << " s";
         EXPECT_NEAR(0.0, video->first_pts, 0.005);
     }
@@ -146,7 +147,8 @@ TEST_P(ProducedMedia, BecomesAWholeSynchronised3gp) {
         EXPECT_GT(audio->decoded_frames, 0);
         EXPECT_NEAR(source_audio->duration, audio->duration, picture + audio_frame);
         if (video) {
-            EXPECT_NEAR(video->first_pts, audio->first_pts, audio_frame + 0.005) << "sound starts out of sync";
+            // The first picture may be shown up to 1.1 output frames before its time.
+            EXPECT_NEAR(video->first_pts, audio->first_pts, 1.1 * picture + audio_frame) << "sound starts out of sync";
             EXPECT_NEAR(end_of(*video), end_of(*audio), picture + audio_frame + 0.005) << "sound ends out of sync";
         }
     }
