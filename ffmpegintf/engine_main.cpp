@@ -53,15 +53,6 @@ SwsContextPtr scaler_template() {
     return context;
 }
 
-void create_option_templates() {
-    engine.codec_templates[KIND_VIDEO] = codec_template(AVMEDIA_TYPE_VIDEO);
-    engine.codec_templates[KIND_AUDIO] = codec_template(AVMEDIA_TYPE_AUDIO);
-    engine.codec_templates[KIND_DATA] = codec_template(AVMEDIA_TYPE_DATA);
-    engine.codec_templates[KIND_SUBTITLE] = codec_template(AVMEDIA_TYPE_SUBTITLE);
-    engine.format_template.reset(avformat_alloc_context());
-    if (!engine.format_template) engine_fatal(1, "Could not allocate the format option template\n");
-    engine.scaler_template = scaler_template();
-}
 
 // A run that wrote nothing, or whose file could not be written (a full disk), has not converted
 // anything: it must not end as a success. A stop asked for by the user is not a failure.
@@ -85,6 +76,16 @@ void check_outputs_written() {
 }
 
 }  // namespace
+
+void create_option_templates() {
+    engine.codec_templates[KIND_VIDEO] = codec_template(AVMEDIA_TYPE_VIDEO);
+    engine.codec_templates[KIND_AUDIO] = codec_template(AVMEDIA_TYPE_AUDIO);
+    engine.codec_templates[KIND_DATA] = codec_template(AVMEDIA_TYPE_DATA);
+    engine.codec_templates[KIND_SUBTITLE] = codec_template(AVMEDIA_TYPE_SUBTITLE);
+    engine.format_template.reset(avformat_alloc_context());
+    if (!engine.format_template) engine_fatal(1, "Could not allocate the format option template\n");
+    engine.scaler_template = scaler_template();
+}
 
 void engine_log_redirect(FILE* stream) { log_stream.store(stream); }
 

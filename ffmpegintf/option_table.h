@@ -102,3 +102,8 @@ int open_error_code(int library_error);
 // Where the libraries' log lines go: `stream`, or engine_err when nullptr (the default). The log
 // callback is installed by engine_init_libraries().
 void engine_log_redirect(FILE* stream);
+
+// Creates this run's option templates (codec per media kind, format, scaler) that the catch-all
+// option writes into and that new inputs, outputs and streams copy from. engine_main calls it
+// before parsing; a caller that runs the parser on its own calls it after engine_reset().
+void create_option_templates();

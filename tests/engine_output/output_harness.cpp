@@ -5,29 +5,9 @@
 
 #include "option_table.h"
 #include "output_open.h"
+#include "stream_capture.h"
 
 namespace {
-
-void make_option_templates() {
-    const AVMediaType kinds[KIND_COUNT] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_DATA,
-                                           AVMEDIA_TYPE_SUBTITLE};
-    for (int kind = 0; kind < KIND_COUNT; ++kind) {
-        engine.codec_templates[kind].reset(avcodec_alloc_context3(nullptr));
-        engine.codec_templates[kind]->codec_type = kinds[kind];
-    }
-    engine.format_template.reset(avformat_alloc_context());
-    engine.scaler_template.reset(sws_alloc_context());
-}
-
-std::string read_all(FILE* stream) {
-    fflush(stream);
-    rewind(stream);
-    std::string text;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, count);
-    return text;
-}
 
 std::deque<std::vector<std::string>> kept_args;
 
@@ -49,7 +29,7 @@ ParseResult parse_outputs(const std::vector<std::string>& args) {
     engine_out = tmpfile();
     ParseResult result;
     try {
-        make_option_templates();
+        create_option_templates();
         parse_arguments(static_cast<int>(argv.size()) - 1, argv.data(), option_table, open_output_file);
     } catch (const EngineExit& exit_request) {
         result.status = exit_request.status;

@@ -5,34 +5,13 @@
 
 #include "cvtr.h"
 #include "option_table.h"
+#include "stream_capture.h"
 
 namespace {
 
 std::vector<std::string> collected_files;
 
 void collect_file(const char* name) { collected_files.emplace_back(name); }
-
-// The option templates engine_main makes before it parses, for the catch-all to write into.
-void make_option_templates() {
-    const AVMediaType kinds[KIND_COUNT] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_DATA,
-                                           AVMEDIA_TYPE_SUBTITLE};
-    for (int kind = 0; kind < KIND_COUNT; ++kind) {
-        engine.codec_templates[kind].reset(avcodec_alloc_context3(nullptr));
-        engine.codec_templates[kind]->codec_type = kinds[kind];
-    }
-    engine.format_template.reset(avformat_alloc_context());
-    engine.scaler_template.reset(sws_alloc_context());
-}
-
-std::string read_all(FILE* stream) {
-    fflush(stream);
-    rewind(stream);
-    std::string text;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, count);
-    return text;
-}
 
 }  // namespace
 
@@ -77,7 +56,7 @@ EngineRun EngineHarness::run(const std::vector<std::string>& args) {
 
 EngineRun EngineHarness::parse(const std::vector<std::string>& args) {
     return capture(args, [](int argc, char** argv) {
-        make_option_templates();
+        create_option_templates();
         parse_arguments(argc, argv, option_table, collect_file);
         return 0;
     });
