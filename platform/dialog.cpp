@@ -41,6 +41,19 @@ BaseUnits base_units(const QFont& font) {
 // Templates give one-line texts a height of 8 units; a little more still holds one line only.
 constexpr int kOneLineHeight = 10;
 
+// Rows of combo boxes in the templates lie 18 or more units apart.
+constexpr int kMaxComboHeight = 16;
+
+// A picture keeps its own size unless that exceeds its box (a small font makes small boxes); it
+// is then scaled down to fit, keeping its proportions. Answers the size it is shown at.
+QSize fit_picture(QLabel& label, const QSize& box) {
+    const QSize own = label.pixmap().deviceIndependentSize().toSize();
+    if (own.width() <= box.width() && own.height() <= box.height()) return own;
+    const QSize fitted = own.scaled(box, Qt::KeepAspectRatio);
+    label.setScaledContents(true);
+    return fitted;
+}
+
 bool takes_focus(ControlKind kind) {
     switch (kind) {
         case ControlKind::Text:
@@ -85,8 +98,12 @@ QFont Dialog::DialogFont() const {
 
 QRect Dialog::MapDialogRect(const QRect& units) const {
     const BaseUnits base = base_units(DialogFont());
-    return QRect(mul_div(units.x(), base.char_width, 4), mul_div(units.y(), base.char_height, 8),
-                 mul_div(units.width(), base.char_width, 4), mul_div(units.height(), base.char_height, 8));
+    // Edges are mapped, not sizes, so that controls that meet in units still meet in pixels.
+    const auto x = [&](int value) { return mul_div(value, base.char_width, 4); };
+    const auto y = [&](int value) { return mul_div(value, base.char_height, 8); };
+    const int left = x(units.x());
+    const int top = y(units.y());
+    return QRect(left, top, x(units.x() + units.width()) - left, y(units.y() + units.height()) - top);
 }
 
 int Dialog::DoModal(QWidget* owner) {
@@ -162,8 +179,9 @@ void Dialog::BuildControls() {
         if (!widget) continue;
         QRect rect = MapDialogRect(QRect(control.x, control.y, control.width, control.height));
         if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::EditCombo) {
-            // The template's height includes the dropped-down list.
-            rect.setHeight(widget->sizeHint().height());
+            // The template's height includes the dropped-down list. The style's own height does
+            // not shrink with a small font, so it is capped to stay clear of the next row.
+            rect.setHeight(std::min(widget->sizeHint().height(), MapDialogRect(QRect(0, 0, 0, kMaxComboHeight)).height()));
         } else if (auto* label = qobject_cast<QLabel*>(widget);
                    label && control.kind == ControlKind::Text && control.height <= kOneLineHeight) {
             // Fonts here are wider than the templates' font: a one-line text grows to the right
@@ -173,7 +191,7 @@ void Dialog::BuildControls() {
             rect.setWidth(std::min(std::max(rect.width(), label->sizeHint().width()), room));
         } else if (control.kind == ControlKind::Bitmap) {
             if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
-                rect.setSize(label->pixmap().deviceIndependentSize().toSize());
+                rect.setSize(fit_picture(*label, rect.size()));
             }
         }
         widget->setGeometry(rect);

@@ -12,7 +12,7 @@ enum class ControlKind {
     PushButton,     // text is the label; a mnemonic "&" works as in a menu
     DefPushButton,  // the dialog's default button
     Text,           // static text, left aligned; labels the next control in the list
-    Bitmap,         // picture: bitmap `bitmap_id`, shown at its own size
+    Bitmap,         // picture: bitmap `bitmap_id` at its own size, scaled down to fit its box
     GroupBox,
     WhiteFrame,     // an empty frame that marks an area
     EtchedLine,     // etched horizontal line

@@ -288,6 +288,15 @@ TEST_F(Conversion, ACorruptFileFailsWithItsReasonWhileTheOthersComplete) {
     EXPECT_EQ(Buttons(), "101");
     EXPECT_FALSE(exists(output.file("broken.3gp")));
     expect_phone_clip(output.file("beach.3gp"));
+
+    // The end of the batch names the failed file and its reason in words, not only in a tip.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, 10000));
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString& text = boxes[0].text;
+    EXPECT_TRUE(text.startsWith("1 of 2 files could not be converted:")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(sources.file("broken.avi")) + "\n" + failed->toolTip())) << text.toStdString();
+    EXPECT_FALSE(text.contains("beach"));
+    EXPECT_EQ(boxes[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <filesystem>
 #include <map>
 
+#include "cell_list_ctrl.h"
 #include "fixtures.h"
 #include "history_combo.h"
 #include "profile.h"
@@ -148,6 +150,30 @@ TEST_F(Settings, AnEmptyFolderKeepsTheUserOnThePage) {
     wizard.Next();
     EXPECT_EQ(wizard.ActivePage(), &settings);
     EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), output.path());
+}
+
+// A new folder may lie several levels deep; one that cannot hold files is explained while the
+// user can still change it, instead of failing every file of the batch.
+TEST_F(Settings, NextCreatesANewFolderOrSaysWhyItCannotBeUsed) {
+    ShowSettingsPage();
+    write_random_file(output.file("taken"), 10);
+
+    settings.FolderBox()->setEditText(QString::fromStdString(output.file("taken/phone")));
+    wizard.Next();
+    EXPECT_EQ(wizard.ActivePage(), &settings);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(output.file("taken/phone")))) << boxes[0].text.toStdString();
+    EXPECT_EQ(folder_dialogs, 0);
+
+    const std::string nested = output.file("new folder/phone clips");
+    settings.FolderBox()->setEditText(QString::fromStdString(nested));
+    wizard.Next();
+    EXPECT_EQ(wizard.ActivePage(), &conversion);
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(conversion.ConversionList()->GetCellText(0, ConversionPage::kProgressColumn), "Completed");
+    EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/settings.3gp"));
 }
 
 TEST_F(Settings, SelectPutsTheChosenFolderIntoTheBoxAndCancelEmptiesIt) {

@@ -26,6 +26,20 @@ class SourceFiles : public PagesWizard {
 protected:
     CellListCtrl* List() const { return source.FileList(); }
     QString Cell(int row, int column) const { return List()->GetCellText(row, column); }
+    // Drops the paths onto the list as a file manager does; answers whether the drag was taken.
+    bool Drop(const std::vector<std::string>& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        mime.setUrls(urls);
+        QWidget* viewport = List()->viewport();
+        const QPointF centre = viewport->rect().center();
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return enter.isAccepted();
+    }
 };
 
 TEST_F(SourceFiles, FirstAddCreatesTheColumnsEvenWhenTheDialogIsCancelled) {
@@ -108,19 +122,33 @@ TEST_F(SourceFiles, DroppedFilesAreAddedLikeChosenOnes) {
     Start();
     AddThroughDialog(Paths({first}));
 
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second))});
-    QWidget* viewport = List()->viewport();
-    const QPointF centre = viewport->rect().center();
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(Drop({first, second}));
 
     ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(Cell(1, SourceFilesPage::kNameColumn).toStdString(), second);
     EXPECT_EQ(List()->GetCellCheck(1, SourceFilesPage::kCheckColumn), 1);
+}
+
+// A dropped folder brings the videos directly inside it, by name; one without videos is named.
+TEST_F(SourceFiles, ADroppedFolderAddsTheVideosInsideIt) {
+    TempDir clips;
+    const std::string clip = clip_named("folder.avi");
+    for (const char* name : {"b roll.avi", "A.MOV"}) std::filesystem::copy_file(clip, clips.file(name));
+    write_random_file(clips.file("notes.txt"), 100);
+    std::filesystem::create_directory(clips.file("nested"));
+    std::filesystem::copy_file(clip, clips.file("nested/deeper.avi"));
+    std::filesystem::create_directory(clips.file("empty"));
+    Start();
+
+    EXPECT_TRUE(Drop({clips.path(), clips.file("empty")}));
+
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(Cell(0, SourceFilesPage::kNameColumn).toStdString(), clips.file("A.MOV"));
+    EXPECT_EQ(Cell(1, SourceFilesPage::kNameColumn).toStdString(), clips.file("b roll.avi"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(clips.file("empty")))) << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains("notes.txt"));
+    EXPECT_EQ(Buttons(), "010");
 }
 
 TEST_F(SourceFiles, RemoveDeletesTheSelectedRowsAndNextFollowsTheCount) {

@@ -1,6 +1,8 @@
 // The list kit: header check box, progress cells, calls out of range and calls from a worker.
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,29 @@ TEST_F(CellList, ProgressCellsShowABarClampedToAHundredAndThenText) {
     list.SetCellText(0, 2, "Completed");
     EXPECT_EQ(list.GetCellProgress(0, 2), -1);
     EXPECT_EQ(list.GetCellText(0, 2), "Completed");
+}
+
+// Tab leaves the list for the next control, as in any dialog, rather than walking its cells: a
+// keyboard user must reach "&Add", "&Remove" and the wizard's buttons from the list.
+TEST(CellListKeyboard, TabMovesTheFocusOnToTheNextControl) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);  // the window owns the layout and its widgets
+    auto* list = new CellListCtrl(&window);
+    auto* button = new QPushButton("&Add", &window);
+    layout->addWidget(list);
+    layout->addWidget(button);
+    for (int column = 0; column < 3; ++column) list->InsertColumn(column, "c", CellListCtrl::Align::Left, 60);
+    for (int row = 0; row < 3; ++row) list->InsertRow(row, "clip");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    list->setCurrentCell(0, 0);
+
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(list->hasFocus());
 }
 
 TEST(CellListText, ProgressTextAppearsAboveZeroOnly) {

@@ -163,6 +163,9 @@ CellListCtrl::CellListCtrl(QWidget* parent) : QTableWidget(parent), header_(new 
     setTextElideMode(Qt::ElideMiddle);
     setCornerButtonEnabled(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab goes on to the next control, as from a list view in any dialog; the arrow keys move
+    // between rows.
+    setTabKeyNavigation(false);
 }
 
 QString CellListCtrl::EmptyText() { return QStringLiteral("There are no items to show in this view."); }

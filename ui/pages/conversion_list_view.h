@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch_view.h"
 
@@ -30,7 +32,11 @@ public:
     // Shows the reason as the Progress cell's tool tip.
     void ShowJobFailure(int row, const std::string& reason) override;
     void EnableBack(bool enable) override;
+    // Enabling it ends a batch: when jobs failed, one message then names each file with its
+    // reason, so that no failure goes unexplained.
     void EnableFinish(bool enable) override;
+    // On the UI thread, when the user stops the batch: its end then reports no failures.
+    void StopReporting() { reporting_ = false; }
 
     // Does not wait: the newest percentage is handed over and the UI thread shows it when it gets
     // to it, so a busy UI thread never holds up the conversion. Updates keep their order with the
@@ -40,7 +46,14 @@ public:
 private:
     struct ProgressMailbox;
 
+    struct Failure {
+        QString source;
+        QString reason;
+    };
+
     CellListCtrl* LiveList() const;
+    // On the UI thread: queues the message about the batch's failed jobs, if any.
+    void ReportFailures();
     // On the UI thread: hides the bar whose hiding is pending.
     void HidePendingBar();
 
@@ -54,4 +67,6 @@ private:
     WizardDialog* wizard_;
     std::shared_ptr<ProgressMailbox> mailbox_;
     std::optional<Cell> pending_hide_;  // the worker's calls come one at a time
+    std::vector<Failure> failures_;     // of the running batch; UI thread only
+    bool reporting_ = true;             // UI thread only
 };

@@ -118,6 +118,8 @@ void ConversionPage::OnPageDestroying() { StopBatchAndWait(); }
 void ConversionPage::StopBatchAndWait() {
     if (!batch_) return;
     if (!batch_->finished()) {
+        // The user is leaving: a summary of failed files would only hold the wizard open.
+        if (view_) view_->StopReporting();
         batch_->request_stop();
         // The worker's calls into the list are carried out by this thread's event loop, so the
         // loop keeps running while we wait; the user's input waits with us.

@@ -1,8 +1,16 @@
 #include "settings_page.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSlider>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "file_dialogs.h"
 #include "history_combo.h"
@@ -22,6 +30,24 @@ void fill(QComboBox* combo, const ChoiceList& choices) {
     combo->clear();
     for (const std::string& item : choices.items) combo->addItem(QString::fromStdString(item));
     combo->setCurrentIndex(choices.default_index);
+}
+
+// Creates the output folder with every level that is missing, so that a new folder typed here
+// works however deep it lies. Answers why the folder cannot take the converted files, or nothing.
+std::optional<std::error_code> unusable_output_folder(const std::string& folder) {
+    const std::filesystem::path path(folder);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) return error;
+    if (!std::filesystem::is_directory(path, error)) return error ? error : std::make_error_code(std::errc::not_a_directory);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::error_code(errno, std::generic_category());
+    return std::nullopt;
+}
+
+QString unusable_folder_message(const std::string& folder, const std::error_code& error) {
+    return QStringLiteral("The converted files cannot be written to this folder:\n\n%1\n(%2)")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))),
+             QString::fromLocal8Bit(error.message()));
 }
 
 int selected_position(const QComboBox* combo) { return combo ? combo->currentIndex() : 0; }
@@ -97,10 +123,19 @@ bool SettingsPage::OnDeactivate() {
 
 int SettingsPage::OnNext() {
     UpdateData();
-    if (!settings_.output_folder.empty()) return 0;
-    platform::MessageBox(Window(), QStringLiteral("Please choose the folder to output!"), platform::MB_OK);
-    SelectFolder();
-    return -1;
+    if (settings_.output_folder.empty()) {
+        platform::MessageBox(Window(), QStringLiteral("Please choose the folder to output!"), platform::MB_OK);
+        SelectFolder();
+        return -1;
+    }
+    // Found out here, where the user can still change the folder, instead of as a failure of
+    // every file of the batch.
+    if (const std::optional<std::error_code> error = unusable_output_folder(settings_.output_folder)) {
+        platform::MessageBox(Window(), unusable_folder_message(settings_.output_folder, *error),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return -1;
+    }
+    return 0;
 }
 
 void SettingsPage::UpdateData() {

@@ -35,7 +35,8 @@ public:
     // Saves the folder history; always agrees.
     bool OnDeactivate() override;
     // Takes the controls into the settings; with no output folder tells the user, opens the
-    // folder choice and stays (-1), otherwise goes on (0).
+    // folder choice and stays (-1). Otherwise creates the folder with its missing parents and
+    // goes on (0), or, when the folder cannot be made or written to, says why and stays (-1).
     int OnNext() override;
 
     CHistoryCombo* FolderBox() const;

@@ -91,6 +91,30 @@ struct UnreadableFile {
     QString reason;
 };
 
+// The patterns of the file dialog's first entry, "All Video Formats".
+QStringList video_patterns() {
+    const QStringList fields = SourceFilesPage::FileFilter().split(QLatin1Char('|'));
+    return fields.size() > 1 ? fields[1].split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// A folder dropped from a file manager stands for the video files directly inside it, in name
+// order; a folder without any is reported instead.
+QStringList expand_folders(const QStringList& paths, std::vector<UnreadableFile>& unreadable) {
+    QStringList files;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            files << path;
+            continue;
+        }
+        const QDir folder(info.absoluteFilePath());
+        const QStringList names = folder.entryList(video_patterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+        if (names.isEmpty()) unreadable.push_back({folder.path(), QStringLiteral("a folder without video files")});
+        for (const QString& name : names) files << folder.filePath(name);
+    }
+    return files;
+}
+
 QString unreadable_message(const std::vector<UnreadableFile>& files) {
     QString text = files.size() == 1 ? QStringLiteral("This file cannot be read as a video and was not added:\n")
                                      : QStringLiteral("These files cannot be read as videos and were not added:\n");
@@ -184,9 +208,10 @@ void SourceFilesPage::SetUpColumns() {
 void SourceFilesPage::AddFiles(const QStringList& paths) {
     SetUpColumns();
     std::vector<UnreadableFile> unreadable;
-    if (!paths.isEmpty()) {
+    const QStringList files = expand_folders(paths, unreadable);
+    if (!files.isEmpty()) {
         const WaitCursor busy;
-        for (const QString& chosen : paths) {
+        for (const QString& chosen : files) {
             const QString path = QDir::isAbsolutePath(chosen) ? chosen : QFileInfo(chosen).absoluteFilePath();
             if (IsListed(path)) continue;
             std::string type_text;
@@ -222,8 +247,9 @@ void SourceFilesPage::AppendRow(const QString& path, const QString& duration, co
     list->SetCellText(row, kTypeColumn, type);
     list->SetCellText(row, kTargetColumn, QStringLiteral("3gp"));
     list->SetCellCheck(row, kCheckColumn, 1);
-    // The full path may not fit the column.
+    // The full path and the longer container names may not fit their columns.
     if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
+    if (QTableWidgetItem* container = list->item(row, kTypeColumn)) container->setToolTip(type);
     list->setUpdatesEnabled(true);
 }
 

@@ -35,6 +35,7 @@ public:
     // Adds paths as "&Add" does with what the file dialog returns, and as a drop onto the list
     // does: each file not yet listed (exact comparison) is probed and appended as a ticked row;
     // files the probe cannot read are left out and named, with the reason, in one message box.
+    // A folder (dropped from a file manager) adds the video files directly inside it.
     // Creates the columns first and recomputes "Next >" last, also for an empty list of paths.
     void AddFiles(const QStringList& paths);
     // Deletes every selected row; "Next >" goes off when the list becomes empty.
