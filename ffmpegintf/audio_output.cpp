@@ -33,6 +33,20 @@ AudioSyncAction decide_audio_sync(const AudioSyncInput& in) {
     return action;
 }
 
+SwrContextPtr make_s16_resampler(int in_channels, int in_rate, int out_channels, int out_rate) {
+    AVChannelLayout in_layout{}, out_layout{};
+    av_channel_layout_default(&in_layout, in_channels);
+    av_channel_layout_default(&out_layout, out_channels);
+    SwrContext* made = nullptr;
+    const int result = swr_alloc_set_opts2(&made, &out_layout, AV_SAMPLE_FMT_S16, out_rate, &in_layout,
+                                           AV_SAMPLE_FMT_S16, in_rate, 0, nullptr);
+    av_channel_layout_uninit(&in_layout);
+    av_channel_layout_uninit(&out_layout);
+    SwrContextPtr resampler(made);
+    if (result < 0 || !resampler || swr_init(resampler.get()) < 0) return nullptr;
+    return resampler;
+}
+
 namespace {
 
 // Work buffers reused by every block of the process: resampled samples, one encoder frame read
@@ -42,7 +56,15 @@ std::vector<uint8_t> frame_buffer;
 std::vector<uint8_t> silence_buffer;
 
 int target_channels(const TargetStream& t) { return std::max(t.enc->ch_layout.nb_channels, 1); }
-int source_channels(const SourceStream& s) { return std::max(s.dec ? s.dec->ch_layout.nb_channels : 1, 1); }
+int source_channels(const SourceStream& s) {
+    if (s.block_channels > 0) return s.block_channels;
+    return std::max(s.dec ? s.dec->ch_layout.nb_channels : 1, 1);
+}
+
+int source_rate(const SourceStream& s, int fallback) {
+    if (s.block_rate > 0) return s.block_rate;
+    return s.dec && s.dec->sample_rate > 0 ? s.dec->sample_rate : fallback;
+}
 
 AVChannelLayout encoder_layout(const AVCodecContext* enc) {
     AVChannelLayout layout{};
@@ -131,7 +153,7 @@ bool synchronise(TargetStream& t, SourceStream& s, const uint8_t*& data, int& si
     AudioSyncInput in;
     in.lag = sync_time * rate * 0.000001 - static_cast<double>(t.sync_position) - static_cast<double>(fifo_samples(t));
     in.block_size = size;
-    in.source_rate = s.dec ? s.dec->sample_rate : rate;
+    in.source_rate = source_rate(s, rate);
     in.source_channels = source_channels(s);
     in.target_rate = rate;
     in.at_start = s.at_start != 0;
@@ -179,20 +201,46 @@ int resample(TargetStream& t, const uint8_t* input, int in_samples) {
 
 bool resampling(const TargetStream& t) { return t.audio_resample && t.resampler; }
 
-// Samples in `size` bytes as the resampler reads them: it was made for the source's channel count
-// at setup, and counting with its own keeps it inside the block if the decoder's count changed.
-int resampler_input_samples(const TargetStream& t, int size) {
+int resampler_input_channels(const TargetStream& t) {
     AVChannelLayout layout{};
     int channels = 0;
     if (av_opt_get_chlayout(t.resampler.get(), "in_chlayout", 0, &layout) >= 0) channels = layout.nb_channels;
     av_channel_layout_uninit(&layout);
+    return channels;
+}
+
+// Samples in `size` bytes as the resampler reads them: counting with its own channel count keeps
+// it inside the block whatever the block holds.
+int resampler_input_samples(const TargetStream& t, int size) {
+    const int channels = resampler_input_channels(t);
     return channels > 0 ? size / (2 * channels) : 0;
+}
+
+// A stream may change its rate or channel count midway (recordings joined together, broadcasts);
+// the samples are then resampled from what the stream has become, so that they keep their
+// length and pitch.
+void follow_source_format(TargetStream& t, const SourceStream& s) {
+    const int rate = s.block_rate, channels = s.block_channels;
+    if (rate <= 0 || channels <= 0) return;
+    int in_rate = t.enc->sample_rate, in_channels = target_channels(t);
+    if (resampling(t)) {
+        int64_t resampler_rate = 0;
+        av_opt_get_int(t.resampler.get(), "in_sample_rate", 0, &resampler_rate);
+        in_rate = static_cast<int>(resampler_rate);
+        in_channels = resampler_input_channels(t);
+    }
+    if (rate == in_rate && channels == in_channels) return;
+    SwrContextPtr fitted = make_s16_resampler(channels, rate, target_channels(t), t.enc->sample_rate);
+    if (!fitted) return;
+    t.resampler = std::move(fitted);
+    t.audio_resample = 1;
 }
 
 }  // namespace
 
 void output_audio(OutputFile& output, TargetStream& target, SourceStream& source, const uint8_t* data, int size) {
     if (!target.enc || !target.encoder_frame || !target.sample_fifo || size <= 0) return;
+    follow_source_format(target, source);
     if (!synchronise(target, source, data, size)) return;
     if (resampling(target)) {
         const int converted = resample(target, data, resampler_input_samples(target, size));

@@ -37,6 +37,10 @@ constexpr int MAX_SILENCED_BLOCK = 131072;
 // (output_audio counts its own).
 int64_t flush_audio_encoder(OutputFile& output, TargetStream& target);
 
+// A converter of s16 interleaved samples from one channel count and rate to another (default
+// layouts); nullptr when the library cannot make it.
+SwrContextPtr make_s16_resampler(int in_channels, int in_rate, int out_channels, int out_rate);
+
 // Prepares the target for encoding audio once its encoder is open: the converter from s16
 // interleaved to the encoder's sample format (none when it takes s16), the frame handed to the
 // encoder, and the sample FIFO when the setup has not made one. Ends the run (status 1) when the

@@ -11,6 +11,7 @@ extern "C" {
 #include "cvtr.h"
 #include "option_handlers.h"
 #include "option_table.h"
+#include "picture_rotation.h"
 #include "quit_control.h"
 
 namespace {
@@ -132,6 +133,11 @@ void take_video_stream(AVStream* stream, int& rate_emu) {
     engine.aspect = known_rate(sample_aspect) && parameters->height > 0
                         ? static_cast<float>(av_q2d(sample_aspect) * parameters->width / parameters->height)
                         : 0.0f;
+    // The video path turns the pictures upright, so the defaults of the outputs are upright too.
+    if (swaps_sides(display_rotation(stream))) {
+        engine.s = {parameters->height, parameters->width};
+        if (engine.aspect > 0) engine.aspect = 1.0f / engine.aspect;
+    }
     engine.pix_fmt = parameters->format;
 
     const AVRational real_rate = stream->r_frame_rate;

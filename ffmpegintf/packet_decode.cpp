@@ -3,6 +3,7 @@
 
 #include "audio_output.h"
 #include "packet_writer.h"
+#include "picture_rotation.h"
 #include "progress_report.h"
 #include "transcode.h"
 #include "video_output.h"
@@ -94,6 +95,8 @@ int frame_to_s16(SourceStream& source, const AVFrame* frame) {
     const int channels = frame->ch_layout.nb_channels;
     const int size = frame->nb_samples * channels * 2;
     if (channels <= 0 || frame->nb_samples <= 0) return 0;
+    source.block_rate = frame->sample_rate;
+    source.block_channels = channels;
     reserve_decoded_samples(static_cast<size_t>(size));
     uint8_t* samples = decoded_samples().data();
     if (frame->format == AV_SAMPLE_FMT_S16) {
@@ -154,6 +157,16 @@ void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vec
                       AVFrame* picture) {
     SourceStream& source = sources[position];
     source.quality = static_cast<float>(picture->quality);
+    FramePtr turned;
+    if (source.rotation) {
+        turned = rotated_picture(picture, source.rotation);
+        if (turned) picture = turned.get();
+    }
+    if (!source.last_picture) source.last_picture.reset(av_frame_alloc());
+    if (source.last_picture) {
+        av_frame_unref(source.last_picture.get());
+        av_frame_ref(source.last_picture.get(), picture);
+    }
     FramePtr deinterlaced;
     preprocess_picture(source, picture, deinterlaced);
     emulate_rate(source);
@@ -249,6 +262,35 @@ void advance_copied_source(SourceStream& source, const AVPacket* packet) {
     }
 }
 
+// A picture lasts until the next one comes; the last picture of the input has no next one, so
+// the frame-rate sync alone would end the output one frame after it, however long the source
+// shows it (the last slide of a slideshow). It is repeated up to where its own duration ends,
+// or to the duration limit.
+void hold_last_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
+    SourceStream& source = sources[position];
+    AVFrame* picture = source.last_picture.get();
+    if (!picture || !picture->buf[0] || !engine.vsync || source.next_time == AV_NOPTS_VALUE) return;
+    int64_t end = source.next_time;
+    if (engine.t > 0) end = std::min(end, engine.ss + engine.t);
+    const int64_t shown_until = source.current_time;
+    for (TargetStream& target : targets) {
+        if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO ||
+            target.frame_count == 0 || (target.sync_source && target.sync_source != &source))
+            continue;
+        // A picture due at the end fills the output up to it; less than half a frame is left as it is.
+        const double frames_left = static_cast<double>(end - engine.ss) / 1000000.0 / av_q2d(target.enc->time_base) -
+                                   static_cast<double>(target.sync_position);
+        if (frames_left < 0.5) continue;
+        source.current_time = end;
+        int frame_size = 0;
+        output_video(output_of(target), target, source, picture, &frame_size);
+        engine.video_size += frame_size;
+        if (!engine.vstats_file.empty() && frame_size != 0) write_video_stats(target, frame_size);
+    }
+    source.current_time = shown_until;
+    av_frame_unref(picture);
+}
+
 void flush_encoders(std::vector<TargetStream>& targets, int position) {
     for (TargetStream& target : targets) {
         if (target.source != position || !target.needs_encoding) continue;
@@ -290,6 +332,7 @@ int process_input_packet(std::vector<SourceStream>& sources, int position, std::
         advance_copied_source(source, packet);
     }
     if (result < 0) return result;
+    if (!packet && kind_of(source) == AVMEDIA_TYPE_VIDEO) hold_last_picture(sources, position, targets);
     if (!packet) flush_encoders(targets, position);
     return 0;
 }

@@ -27,12 +27,16 @@ struct SourceStream {
     int64_t current_time = 0;
     int at_start = 1;
     float quality = 0.0f;             // quality of the last decoded picture
+    FramePtr last_picture;            // the last decoded picture, held on at the end of input
+    int rotation = 0;                 // degrees clockwise the pictures are turned to stand upright
     // Decoded audio is handed on as signed 16-bit interleaved samples at the decoder's rate and
     // channel count; this converts from the decoder's own sample format when it differs.
     SwrContextPtr to_s16;
     int to_s16_format = -1;           // the decoded layout to_s16 was made for
     int to_s16_rate = 0;
     int to_s16_channels = 0;
+    int block_rate = 0;               // rate and channel count of the last decoded block
+    int block_channels = 0;
 };
 
 // What the encoder said about the last picture it coded (packet side data in this library

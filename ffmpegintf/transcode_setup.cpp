@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio_output.h"
+#include "picture_rotation.h"
 #include "quit_control.h"
 #include "transcode.h"
 
@@ -45,6 +46,7 @@ void make_source_records(TranscodeRun& run) {
             source.stream = input.ctx->streams[k];
             source.dec = k < static_cast<int>(input.decoders.size()) ? input.decoders[k].get() : nullptr;
             source.rate_emu = k < static_cast<int>(input.rate_emu.size()) && input.rate_emu[k];
+            if (kind_of(source.stream) == AVMEDIA_TYPE_VIDEO) source.rotation = display_rotation(source.stream);
             if (source.rate_emu) source.rate_emu_start = wall_clock_us();
             run.sources.push_back(std::move(source));
         }
@@ -176,20 +178,6 @@ void prepare_copy(TargetStream& target, const SourceStream& source, const AVOutp
 
 int channels_of(const AVCodecContext* c) { return c->ch_layout.nb_channels; }
 
-SwrContextPtr make_resampler(int in_channels, int in_rate, int out_channels, int out_rate) {
-    AVChannelLayout in_layout{}, out_layout{};
-    av_channel_layout_default(&in_layout, in_channels);
-    av_channel_layout_default(&out_layout, out_channels);
-    SwrContext* made = nullptr;
-    const int result = swr_alloc_set_opts2(&made, &out_layout, AV_SAMPLE_FMT_S16, out_rate, &in_layout,
-                                           AV_SAMPLE_FMT_S16, in_rate, 0, nullptr);
-    av_channel_layout_uninit(&in_layout);
-    av_channel_layout_uninit(&out_layout);
-    SwrContextPtr resampler(made);
-    if (result < 0 || !resampler || swr_init(resampler.get()) < 0) return nullptr;
-    return resampler;
-}
-
 bool decoder_can_downmix(const AVCodecContext* dec) {
     const AVCodec* decoder = avcodec_find_decoder(dec->codec_id);
     return decoder && decoder->priv_class &&
@@ -219,7 +207,7 @@ void prepare_audio_target(TargetStream& target, const SourceStream& source, std:
     }
     if (engine.async > 1) target.audio_resample = 1;
     if (!target.audio_resample) return;
-    target.resampler = make_resampler(in_channels, ic->sample_rate, channels_of(c), c->sample_rate);
+    target.resampler = make_s16_resampler(in_channels, ic->sample_rate, channels_of(c), c->sample_rate);
     if (!target.resampler) {
         engine_printf_out("Can't resample.  Aborting.\n");
         fflush(engine_out);
@@ -247,12 +235,16 @@ int scaler_flags() {
 void prepare_video_target(TargetStream& target, const SourceStream& source) {
     const AVCodecContext* c = target.enc;
     const AVCodecContext* ic = source.dec;
+    // The pictures reach the video path turned upright.
+    const bool turned = swaps_sides(source.rotation);
+    const int in_width = turned ? ic->height : ic->width;
+    const int in_height = turned ? ic->width : ic->height;
     target.crop = engine.croptop || engine.cropbottom || engine.cropleft || engine.cropright;
     target.pad = engine.padtop || engine.padbottom || engine.padleft || engine.padright;
     target.rescale_video =
-        c->width != ic->width - engine.cropleft - engine.cropright + engine.padleft + engine.padright ||
-        c->height != ic->height - engine.croptop - engine.cropbottom + engine.padtop + engine.padbottom ||
-        c->pix_fmt != ic->pix_fmt;
+        c->width != in_width - engine.cropleft - engine.cropright + engine.padleft + engine.padright ||
+        c->height != in_height - engine.croptop - engine.cropbottom + engine.padtop + engine.padbottom ||
+        c->pix_fmt != ic->pix_fmt || source.rotation != 0;
     if (target.crop) {
         target.croptop = engine.croptop;
         target.cropleft = engine.cropleft;
@@ -270,19 +262,20 @@ void prepare_video_target(TargetStream& target, const SourceStream& source) {
     if (!target.rescale_video) return;
     target.scratch_picture = allocate_picture(c);
     if (!target.scratch_picture) engine_fatal(1, "Cannot allocate temp picture, check pix fmt\n");
-    target.scaled_height = ic->height - engine.croptop - engine.cropbottom;
+    target.scaled_height = in_height - engine.croptop - engine.cropbottom;
     // A damaged stream may not state its pixel format or size until a picture decodes, and the
     // scaler library aborts on an unknown format: the video path fits a scaler to the first picture.
     if (ic->pix_fmt == AV_PIX_FMT_NONE || ic->width <= 0 || ic->height <= 0) return;
-    if (ic->width - engine.cropleft - engine.cropright <= 0)
+    if (in_width - engine.cropleft - engine.cropright <= 0)
         engine_fatal(1, "Horizontal crop dimensions are outside the range of the original image.\n"
                         "Remember to crop first and scale second.\n");
     if (target.scaled_height <= 0)
         engine_fatal(1, "Vertical crop dimensions are outside the range of the original image.\n"
                         "Remember to crop first and scale second.\n");
     const int flags = scaler_flags();
-    target.scaler.reset(sws_getContext(ic->width - engine.cropleft - engine.cropright,
-                                       ic->height - engine.croptop - engine.cropbottom, ic->pix_fmt,
+    const AVPixelFormat in_format = source.rotation ? AV_PIX_FMT_YUV420P : ic->pix_fmt;
+    target.scaler.reset(sws_getContext(in_width - engine.cropleft - engine.cropright,
+                                       in_height - engine.croptop - engine.cropbottom, in_format,
                                        c->width - engine.padleft - engine.padright,
                                        c->height - engine.padtop - engine.padbottom, c->pix_fmt, flags, nullptr,
                                        nullptr, nullptr));

@@ -2,10 +2,12 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 }
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +42,16 @@ InputPtr open_with_stream_info(const std::string& path, std::string* error) {
     return input;
 }
 
+// Players turn a picture whose display matrix turns it a quarter way round; the converter turns it
+// the same way, so the picture is as tall as it is wide the other way.
+bool turned_on_its_side(const AVStream* stream) {
+    const auto* matrix = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix) return false;
+    const double degrees = av_display_rotation_get(matrix);
+    return !std::isnan(degrees) && std::fabs(std::fabs(std::remainder(degrees, 180.0)) - 90.0) < 1.0;
+}
+
 }  // namespace
 
 std::string format_duration(int64_t duration_us) {
@@ -67,8 +79,9 @@ bool probe_picture_size(const std::string& path, int& width, int& height, std::s
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVCodecParameters* parameters = input->streams[i]->codecpar;
         if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
-        width = parameters->width;
-        height = parameters->height;
+        const bool turned = turned_on_its_side(input->streams[i]);
+        width = turned ? parameters->height : parameters->width;
+        height = turned ? parameters->width : parameters->height;
         return true;
     }
     if (error) *error = "no video stream";

@@ -20,6 +20,8 @@ std::string format_duration(int64_t duration_us);
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
                       std::string* error = nullptr);
 
-// Stores the coded size of the first video stream (other streams are passed over). Returns false,
-// storing nothing, when the file cannot be read or has no video stream.
+// Stores the size of the first video stream as players show it: the coded size, with width and
+// height swapped when its display matrix turns it a quarter way round (phone recordings); other
+// streams are passed over. Returns false, storing nothing, when the file cannot be read or has no
+// video stream.
 bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error = nullptr);

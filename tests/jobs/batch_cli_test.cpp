@@ -81,6 +81,27 @@ TEST(BatchCli, CorruptFileFailsAloneAndTheExitStatusSaysSo) {
     EXPECT_FALSE(fs::exists(dir.file("out/noise.3gp")));
 }
 
+// An elementary stream states no length, so its job expects no frames: the bar must still end
+// full and the job completed.
+TEST(BatchCli, FileOfUnknownLengthEndsCompleted) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.container = "h264";
+    spec.video_codec = "libx264";
+    spec.audio = false;
+    make_clip(spec, dir.file("raw.h264"));
+
+    const ProcessResult result = run_quillmere({"--batch", "-o", dir.file("out"), dir.file("raw.h264")});
+
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("[##############################] 100%  Completed"), std::string::npos) << result.out;
+    const MediaSummary summary = read_back(dir.file("out/raw.3gp"));
+    ASSERT_TRUE(summary.opened) << summary.error;
+    ASSERT_EQ(summary.streams.size(), 1u);
+    EXPECT_EQ(summary.streams[0].codec, "mpeg4");
+    EXPECT_NEAR(summary.streams[0].duration, 1.0, 2.0 / 15);
+}
+
 TEST(BatchCli, UsageErrorsAndHelp) {
     const ProcessResult bad = run_quillmere({"--batch", "-o", "/tmp", "--picture-size", "640x480", "x.avi"});
     EXPECT_EQ(bad.status, 2);

@@ -66,6 +66,24 @@ const ProducedCase produced_cases[] = {
      letterbox},
     {"mjpeg_pcm_8khz_avi", "avi",
      clip_with(clip("avi", "mjpeg", "pcm_s16le"), [](ClipSpec& s) { s.sample_rate = 8000; }), aac, letterbox},
+    {"mono_11025_hz", "avi",
+     clip_with(clip("avi", "mpeg4", "pcm_s16le"), [](ClipSpec& s) { s.sample_rate = 11025; }), aac, letterbox},
+    {"aac_six_channels_mp4", "mp4",
+     clip_with(clip("mp4", "", "aac"), [](ClipSpec& s) { s.channels = 6; s.sample_rate = 48000; }), amr,
+     letterbox},
+    {"pcm_six_channels_wav", "wav",
+     clip_with(clip("wav", "", "pcm_s16le"), [](ClipSpec& s) { s.channels = 6; s.sample_rate = 48000; }), aac,
+     letterbox},
+    {"pcm_24_bit_mov", "mov",
+     clip_with(clip("mov", "mpeg4", "pcm_s24le"), [](ClipSpec& s) { s.channels = 2; s.sample_rate = 48000; }),
+     aac, letterbox},
+    {"pcm_float_wav", "wav", clip("wav", "", "pcm_f32le"), amr, letterbox},
+    // Phones and slideshows.
+    {"phone_240_fps", "mp4", clip_with(clip("mp4"), [](ClipSpec& s) { s.frame_rate = {240, 1}; s.duration = 0.5; }),
+     aac, letterbox},
+    {"phone_120_fps", "mov", clip_with(clip("mov"), [](ClipSpec& s) { s.frame_rate = {120, 1}; }), amr, letterbox},
+    {"slideshow_1_fps", "avi", clip_with(clip("avi"), [](ClipSpec& s) { s.frame_rate = {1, 1}; s.duration = 3; }),
+     aac, letterbox},
     // Pictures: other pixel formats, other sizes.
     {"yuv422_huffyuv", "avi", clip("avi", "huffyuv", "pcm_s16le"), aac, letterbox},
     {"rgb24_png_mov", "mov", clip("mov", "png", "pcm_s16le"), amr, letterbox},
@@ -121,11 +139,11 @@ TEST_P(ProducedMedia, BecomesAWholeSynchronised3gp) {
         EXPECT_NEAR(15.0, av_q2d(video->frame_rate), 0.01);
         EXPECT_EQ(0, video->decode_errors);
         EXPECT_TRUE(video->first_packet_key);
-        // The last picture shows the source's last picture. The frame-rate sync lets a picture
-        // run up to 1.1 output frames ahead of its time, and a source whose first picture comes
-        // a frame after its sound (decoders that hold a picture back) moves it once more.
-        const double source_picture = 1.0 / av_q2d(source_video->frame_rate);
-        EXPECT_NEAR(source_video->duration - source_picture, video->duration - picture, 2 * picture + 0.005)
+        // The pictures last as long as the source's: its last picture is held for as long as the
+        // source shows it. The frame-rate sync lets a picture run up to 1.1 output frames ahead
+        // of its time, and a source whose first picture comes a frame after its sound (decoders
+        // that hold a picture back) moves it once more.
+        EXPECT_NEAR(source_video->duration, video->duration, 2 * picture + 0.005)
             << "the source lasts " << source_video->duration << " s, the output " << video->duration << " s";
         EXPECT_NEAR(0.0, video->first_pts, 0.005);
     }
