@@ -104,6 +104,12 @@ struct OutputFile {
 
 using BitstreamFilterChain = std::vector<const AVBitStreamFilter*>;
 
+// A still picture stored with the media (cover art of a music file), which demuxers list as a
+// video stream: it is never the video to convert.
+inline bool is_cover_picture(const AVStream* stream) {
+    return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+}
+
 struct EngineOptions {
     // Input and output selection
     const AVInputFormat* input_format = nullptr;

@@ -181,7 +181,7 @@ CodecContextPtr prepare_decoder(const AVFormatContext* context, AVStream* stream
     case AVMEDIA_TYPE_VIDEO:
         copy_generic_options(engine.codec_templates[KIND_VIDEO].get(), dec,
                              AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_DECODING_PARAM);
-        take_video_stream(stream, rate_emu);
+        if (!is_cover_picture(stream)) take_video_stream(stream, rate_emu);
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         if (engine.sn) stream->discard = AVDISCARD_ALL;

@@ -273,6 +273,7 @@ InputMediaKinds detect_input_media_kinds() {
     for (int i = 0; i < engine.input_file_count; ++i) {
         const AVFormatContext* ctx = engine.input_files[i]->ctx.get();
         for (unsigned s = 0; s < ctx->nb_streams; ++s) {
+            if (is_cover_picture(ctx->streams[s])) continue;
             switch (ctx->streams[s]->codecpar->codec_type) {
                 case AVMEDIA_TYPE_VIDEO: kinds.video = true; break;
                 case AVMEDIA_TYPE_AUDIO: kinds.audio = true; break;

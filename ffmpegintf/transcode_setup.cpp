@@ -83,7 +83,7 @@ void check_mappings(const TranscodeRun& run, const StreamMapping* map, int map_c
 int automatic_source(const TranscodeRun& run, const TargetStream& target, AVMediaType kind) {
     int last_of_kind = -1;
     for (size_t i = 0; i < run.sources.size(); ++i) {
-        if (kind_of(run.sources[i].stream) != kind) continue;
+        if (kind_of(run.sources[i].stream) != kind || is_cover_picture(run.sources[i].stream)) continue;
         if (run.sources[i].ignored) return static_cast<int>(i);
         last_of_kind = static_cast<int>(i);
     }

@@ -78,7 +78,10 @@ bool probe_picture_size(const std::string& path, int& width, int& height, std::s
     if (!input) return false;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVCodecParameters* parameters = input->streams[i]->codecpar;
-        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+        // Cover art of a music file is listed as a video stream but is no picture to convert.
+        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (input->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
         const bool turned = turned_on_its_side(input->streams[i]);
         width = turned ? parameters->height : parameters->width;
         height = turned ? parameters->width : parameters->height;

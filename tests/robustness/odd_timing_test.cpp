@@ -125,6 +125,14 @@ void headerless_mp3(const std::string& path) {
     write_timed_clip(clip, path);
 }
 
+// Music with its cover art: the still picture is listed as a video stream, but the phone file is
+// the sound alone.
+TimedClip music_with_cover() {
+    TimedVideo cover = video_at({0.0}, "mjpeg");
+    cover.cover_picture = true;
+    return clip_of("mp4", {cover}, {sound({{0, 1.5}})});
+}
+
 const TimingCase timing_cases[] = {
     {"frame_rate_drops_from_30_to_15", "vfr.mp4",
      timed(clip_of("mp4", {video_at(joined(picture_times(0, 1, 30), picture_times(1, 2, 15)))},
@@ -156,6 +164,7 @@ const TimingCase timing_cases[] = {
     {"raw_h264_stream", "raw.h264", clip_file(clip_spec("h264", "libx264", "")), 1},
     {"raw_mpeg2_stream", "raw.m2v", clip_file(clip_spec("mpeg2video", "mpeg2video", "")), 1, 0, 0, AUDIO_AMR_NB},
     {"mp3_without_header", "bare.mp3", headerless_mp3, 0, 0, 1.5, AUDIO_AMR_NB},
+    {"music_with_cover_art", "music.m4a", timed(music_with_cover()), 0, 0, 1.5},
 };
 
 double end_of(const StreamSummary& s) { return s.first_pts + s.duration; }

@@ -158,7 +158,9 @@ void TimedWriter::write() {
         encoder->pix_fmt = AV_PIX_FMT_YUV420P;
         encoder->gop_size = 12;
         encoder->sample_aspect_ratio = {1, 1};
+        if (video.cover_picture) encoder->color_range = AVCOL_RANGE_JPEG;
         TimedStream& out = open_stream(codec, std::move(encoder), video.encoder_options);
+        if (video.cover_picture) out.stream->disposition |= AV_DISPOSITION_ATTACHED_PIC;
         if (video.rotation) {
             auto* matrix = reinterpret_cast<int32_t*>(
                 av_stream_new_side_data(out.stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));

@@ -19,6 +19,7 @@ struct TimedVideo {
     int rotation = 0;                // degrees clockwise the player turns the picture (display matrix)
     int drop_pts_every = 0;          // every n-th packet loses its presentation time (0: none)
     int repeat_time_every = 0;       // every n-th packet carries the time of the packet before (0: none)
+    bool cover_picture = false;      // a still picture stored with the media (cover art), e.g. mjpeg
 };
 
 struct SoundPiece {
