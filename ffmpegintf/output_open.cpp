@@ -285,19 +285,29 @@ InputMediaKinds detect_input_media_kinds() {
     return kinds;
 }
 
-void add_video_stream(OutputFile& output) {
-    const AVCodec* codec = nullptr;
-    AVCodecID id = AV_CODEC_ID_NONE;
-    if (!engine.vcodec_copy) {
-        if (!engine.vcodec.empty()) {
-            codec = named_encoder(engine.vcodec, AVMEDIA_TYPE_VIDEO);
-            id = codec->id;
-        } else {
-            AVFormatContext* ctx = output.ctx.get();
-            id = av_guess_codec(ctx->oformat, nullptr, ctx->url, nullptr, AVMEDIA_TYPE_VIDEO);
-            codec = avcodec_find_encoder(id);
-        }
+namespace {
+
+// The encoder of a new stream and its codec id: the one named on the command line, else the
+// muxer's default for the file name (which may have no encoder); none for a stream copy.
+const AVCodec* choose_encoder(const OutputFile& output, int copy, const std::string& name, AVMediaType kind,
+                              AVCodecID& id) {
+    id = AV_CODEC_ID_NONE;
+    if (copy) return nullptr;
+    if (!name.empty()) {
+        const AVCodec* codec = named_encoder(name, kind);
+        id = codec->id;
+        return codec;
     }
+    const AVFormatContext* ctx = output.ctx.get();
+    id = av_guess_codec(ctx->oformat, nullptr, ctx->url, nullptr, kind);
+    return avcodec_find_encoder(id);
+}
+
+}  // namespace
+
+void add_video_stream(OutputFile& output) {
+    AVCodecID id = AV_CODEC_ID_NONE;
+    const AVCodec* codec = choose_encoder(output, engine.vcodec_copy, engine.vcodec, AVMEDIA_TYPE_VIDEO, id);
     const int file_index = index_of_output(output);
     OutputStream& stream = new_output_stream(output, codec, AVMEDIA_TYPE_VIDEO, id);
     engine.stream_bitstream_filters[file_index][stream.st->index] = std::move(engine.vbsf);
@@ -326,18 +336,8 @@ void add_video_stream(OutputFile& output) {
 }
 
 void add_audio_stream(OutputFile& output) {
-    const AVCodec* codec = nullptr;
     AVCodecID id = AV_CODEC_ID_NONE;
-    if (!engine.acodec_copy) {
-        if (!engine.acodec.empty()) {
-            codec = named_encoder(engine.acodec, AVMEDIA_TYPE_AUDIO);
-            id = codec->id;
-        } else {
-            AVFormatContext* ctx = output.ctx.get();
-            id = av_guess_codec(ctx->oformat, nullptr, ctx->url, nullptr, AVMEDIA_TYPE_AUDIO);
-            codec = avcodec_find_encoder(id);
-        }
-    }
+    const AVCodec* codec = choose_encoder(output, engine.acodec_copy, engine.acodec, AVMEDIA_TYPE_AUDIO, id);
     const int file_index = index_of_output(output);
     OutputStream& stream = new_output_stream(output, codec, AVMEDIA_TYPE_AUDIO, id);
     engine.stream_bitstream_filters[file_index][stream.st->index] = std::move(engine.absf);
