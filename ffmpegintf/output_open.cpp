@@ -303,19 +303,27 @@ const AVCodec* choose_encoder(const OutputFile& output, int copy, const std::str
     return avcodec_find_encoder(id);
 }
 
+// A new video or audio stream with its encoder (or none for a copy), the filter chain given for
+// its kind (which is consumed) and the thread count.
+OutputStream& start_coded_stream(OutputFile& output, AVMediaType kind, int copy, const std::string& name,
+                                 BitstreamFilterChain& filters) {
+    AVCodecID id = AV_CODEC_ID_NONE;
+    const AVCodec* codec = choose_encoder(output, copy, name, kind, id);
+    const int file_index = index_of_output(output);
+    OutputStream& stream = new_output_stream(output, codec, kind, id);
+    engine.stream_bitstream_filters[file_index][stream.st->index] = std::move(filters);
+    filters.clear();
+    stream.enc->thread_count = engine.threads;
+    return stream;
+}
+
 }  // namespace
 
 void add_video_stream(OutputFile& output) {
-    AVCodecID id = AV_CODEC_ID_NONE;
-    const AVCodec* codec = choose_encoder(output, engine.vcodec_copy, engine.vcodec, AVMEDIA_TYPE_VIDEO, id);
-    const int file_index = index_of_output(output);
-    OutputStream& stream = new_output_stream(output, codec, AVMEDIA_TYPE_VIDEO, id);
-    engine.stream_bitstream_filters[file_index][stream.st->index] = std::move(engine.vbsf);
-    engine.vbsf.clear();
-
+    OutputStream& stream =
+        start_coded_stream(output, AVMEDIA_TYPE_VIDEO, engine.vcodec_copy, engine.vcodec, engine.vbsf);
     AVCodecContext* enc = stream.enc.get();
     AVCodecContext* video_template = engine.codec_templates[KIND_VIDEO].get();
-    enc->thread_count = engine.threads;
     if (engine.vtag) enc->codec_tag = static_cast<unsigned>(engine.vtag);
     if ((engine.vglobal & 1) || (engine.vglobal == 0 && muxer_wants_global_header(output))) {
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -336,16 +344,10 @@ void add_video_stream(OutputFile& output) {
 }
 
 void add_audio_stream(OutputFile& output) {
-    AVCodecID id = AV_CODEC_ID_NONE;
-    const AVCodec* codec = choose_encoder(output, engine.acodec_copy, engine.acodec, AVMEDIA_TYPE_AUDIO, id);
-    const int file_index = index_of_output(output);
-    OutputStream& stream = new_output_stream(output, codec, AVMEDIA_TYPE_AUDIO, id);
-    engine.stream_bitstream_filters[file_index][stream.st->index] = std::move(engine.absf);
-    engine.absf.clear();
-
+    OutputStream& stream =
+        start_coded_stream(output, AVMEDIA_TYPE_AUDIO, engine.acodec_copy, engine.acodec, engine.absf);
     AVCodecContext* enc = stream.enc.get();
     AVCodecContext* audio_template = engine.codec_templates[KIND_AUDIO].get();
-    enc->thread_count = engine.threads;
     enc->strict_std_compliance = engine.strict;
     if (engine.atag) enc->codec_tag = static_cast<unsigned>(engine.atag);
     if (muxer_wants_global_header(output)) {

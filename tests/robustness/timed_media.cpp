@@ -18,12 +18,7 @@ extern "C" {
 
 namespace {
 
-void check(int status, const std::string& step) {
-    if (status >= 0) return;
-    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, reason, sizeof reason);
-    throw std::runtime_error("write_timed_clip: " + step + ": " + reason);
-}
+void check(int status, const std::string& step) { check_step(status, "write_timed_clip", step); }
 
 struct TimedStream {
     AVStream* stream = nullptr;
