@@ -1,6 +1,9 @@
-// cvtr_bench [clip]: times the engine on the desktop program's default job against the same work
-// written directly on the libraries, and prints speed, CPU time, peak memory and the overhead.
-// Without a clip it makes a 60-second 640x480 25 fps clip with 44.1 kHz stereo sound first.
+// cvtr_bench [3gp|mp4] [clip]: times the engine on a job of the desktop program against the same
+// work written directly on the libraries, and prints speed, CPU time, peak memory and the overhead.
+// The jobs: "3gp", the default job (176x144 letterbox, 15 fps, MPEG-4 200 kbit/s, AAC-LC 22050 Hz
+// stereo 48 kbit/s); "mp4", H.264 1280x720 at 2000 kbit/s, 25 fps, AAC-LC 44100 Hz stereo
+// 128 kbit/s. Without a job name both run. Without a clip it makes a 60-second 640x480 25 fps clip
+// with 44.1 kHz stereo sound first.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "bench_clip.h"
+#include "command_builder.h"
 #include "cvtr.h"
 #include "direct_pipeline.h"
 
@@ -27,13 +31,40 @@ struct Measurement {
     int frames = 0;
 };
 
-// The engine's run of the default job (176x144 letterbox, 15 fps, 200 kbit/s, AAC-LC 22050 Hz
-// stereo 48 kbit/s), with the argument list the desktop program builds.
-int run_engine_job(const std::string& source, const std::string& output) {
-    std::vector<std::string> args = {"cvtr", "-i", source, "-acodec", "libfaac", "-profile", "aac_low", "-ar",
-                                     "22050", "-ab", "48k", "-ac", "2", "-vol", "256", "-vcodec", "mpeg4", "-r",
-                                     "15", "-b", "200k", "-s", "176x132", "-padtop", "6", "-padbottom", "6",
-                                     "-cropleft", "0", "-cropright", "0", "-aspect", "176:144", "-y", output};
+// A job measured both ways: the settings the desktop program builds the engine's arguments from,
+// and the same work for the direct pipeline.
+struct BenchJob {
+    const char* name;
+    ConversionSettings settings;
+    DirectJob direct;
+};
+
+// The bench clip is 640x480: the 4:3 picture gets 160 black columns at each side of 1280x720.
+BenchJob mp4_bench_job() {
+    BenchJob job{"mp4", {}, {}};
+    apply_file_format(job.settings, FILE_FORMAT_MP4);
+    apply_picture_size(job.settings, picture_size_choices(FILE_FORMAT_MP4).index_of("1280 x 720"));
+    job.settings.frame_rate = frame_rate_choices(FILE_FORMAT_MP4).index_of("25 (PAL)");
+    job.settings.video_bit_rate = "2000";
+    job.direct.container = "mp4";
+    job.direct.video_encoder = "libx264";
+    job.direct.width = 1280;
+    job.direct.height = 720;
+    job.direct.pad_columns = 160;
+    job.direct.frames_per_second = 25;
+    job.direct.video_bit_rate = 2000000;
+    job.direct.sample_rate = 44100;
+    job.direct.audio_bit_rate = 128000;
+    job.direct.video_options = {{"profile", "main"}, {"level", "3.1"}};
+    job.direct.muxer_options = {{"movflags", "+faststart"}};
+    return job;
+}
+
+std::vector<BenchJob> bench_jobs() { return {{"3gp", ConversionSettings{}, default_3gp_job()}, mp4_bench_job()}; }
+
+// The engine's run of a job, with the argument list the desktop program builds for a 640x480 source.
+int run_engine_job(const ConversionSettings& settings, const std::string& source, const std::string& output) {
+    std::vector<std::string> args = job_tokens(settings, source, fit_picture(settings, 640, 480), output);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -52,7 +83,7 @@ int run_engine_job(const std::string& source, const std::string& output) {
     return status;
 }
 
-double duration_seconds(const std::string& path) {
+double clip_duration_seconds(const std::string& path) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return 0;
     InputContextPtr input(raw);
@@ -108,10 +139,55 @@ void print(const char* name, const Measurement& m, double clip_seconds) {
            m.system_seconds, m.peak_mb, m.frames);
 }
 
+
+// Measures one job both ways and prints the figures. `child_status` comes back as the work's exit
+// status (0 or above) in a measuring child process, which must then end with it; in the benchmark
+// itself as -1 when both runs succeeded and -2 when one failed.
+void run_bench_job(const BenchJob& job, const std::string& source, const std::filesystem::path& dir,
+                   double clip_seconds, int* child_status) {
+    const std::string extension = output_extension(job.settings);
+    const std::string engine_output = (dir / ("engine" + extension)).string();
+    const std::string direct_output = (dir / ("direct" + extension)).string();
+    printf("%s job:\n", job.name);
+    const Measurement engine_run = measure([&] { return run_engine_job(job.settings, source, engine_output); },
+                                           engine_output, child_status);
+    if (*child_status != -1) return;
+    const Measurement direct_run = measure(
+        [&] {
+            try {
+                run_direct_pipeline(job.direct, source, direct_output);
+                return 0;
+            } catch (const std::exception& e) {
+                fprintf(stderr, "%s\n", e.what());
+                return 1;
+            }
+        },
+        direct_output, child_status);
+    if (*child_status != -1) return;
+
+    print("engine", engine_run, clip_seconds);
+    print("direct", direct_run, clip_seconds);
+    if (engine_run.ok && direct_run.ok) {
+        printf("engine overhead: %+.1f%% wall, %+.1f%% user CPU\n",
+               100.0 * (engine_run.wall_seconds - direct_run.wall_seconds) / direct_run.wall_seconds,
+               100.0 * (engine_run.user_seconds - direct_run.user_seconds) / direct_run.user_seconds);
+    }
+    *child_status = engine_run.ok && direct_run.ok ? -1 : -2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     constexpr int generated_seconds = 60;
+    std::vector<BenchJob> jobs = bench_jobs();
+    int first_argument = 1;
+    if (argc > 1) {
+        for (const BenchJob& job : bench_jobs()) {
+            if (job.name != std::string(argv[1])) continue;
+            jobs = {job};
+            first_argument = 2;
+        }
+    }
     char folder_template[] = "/tmp/cvtr_bench.XXXXXX";
     const char* folder = mkdtemp(folder_template);
     if (!folder) {
@@ -119,8 +195,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path dir(folder);
-    std::string source = argc > 1 ? argv[1] : (dir / "source.avi").string();
-    if (argc <= 1) {
+    std::string source = argc > first_argument ? argv[first_argument] : (dir / "source.avi").string();
+    if (argc <= first_argument) {
         printf("making a %d-second 640x480 25 fps clip with 44.1 kHz stereo sound...\n", generated_seconds);
         try {
             write_bench_clip(source, generated_seconds);
@@ -130,34 +206,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const double clip_seconds = duration_seconds(source);
+    const double clip_seconds = clip_duration_seconds(source);
     printf("source: %s, %.1f s\n", source.c_str(), clip_seconds);
-    const std::string engine_output = (dir / "engine.3gp").string();
-    const std::string direct_output = (dir / "direct.3gp").string();
-    int child_status = -1;
-    const Measurement engine_run = measure([&] { return run_engine_job(source, engine_output); }, engine_output,
-                                           &child_status);
-    if (child_status != -1) return child_status;
-    const Measurement direct_run = measure(
-        [&] {
-            try {
-                run_direct_pipeline(source, direct_output);
-                return 0;
-            } catch (const std::exception& e) {
-                fprintf(stderr, "%s\n", e.what());
-                return 1;
-            }
-        },
-        direct_output, &child_status);
-    if (child_status != -1) return child_status;
-
-    print("engine", engine_run, clip_seconds);
-    print("direct", direct_run, clip_seconds);
-    if (engine_run.ok && direct_run.ok) {
-        printf("engine overhead: %+.1f%% wall, %+.1f%% user CPU\n",
-               100.0 * (engine_run.wall_seconds - direct_run.wall_seconds) / direct_run.wall_seconds,
-               100.0 * (engine_run.user_seconds - direct_run.user_seconds) / direct_run.user_seconds);
+    bool all_ok = true;
+    for (const BenchJob& job : jobs) {
+        int child_status = -1;
+        run_bench_job(job, source, dir, clip_seconds, &child_status);
+        if (child_status >= 0) return child_status;
+        all_ok = all_ok && child_status == -1;
     }
     std::filesystem::remove_all(dir);
-    return engine_run.ok && direct_run.ok ? 0 : 1;
+    return all_ok ? 0 : 1;
 }

@@ -20,9 +20,16 @@ struct AudioFifoDeleter {
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
 
-constexpr int width = 176, height = 144, pad = 6, fps = 15, rate = 22050;
+AVDictionary* dictionary_of(const std::map<std::string, std::string>& options) {
+    AVDictionary* dictionary = nullptr;
+    for (const auto& [name, value] : options) av_dict_set(&dictionary, name.c_str(), value.c_str(), 0);
+    return dictionary;
+}
 
 struct Pipeline {
+    explicit Pipeline(const DirectJob& job) : job(job) {}
+
+    const DirectJob& job;
     InputContextPtr input;
     OutputContextPtr output;
     int video_index = -1, audio_index = -1;
@@ -69,25 +76,30 @@ void Pipeline::open(const std::string& source, const std::string& target) {
     audio_dec = open_decoder(in->streams[audio_index]);
 
     AVFormatContext* out = nullptr;
-    check(avformat_alloc_output_context2(&out, nullptr, "3gp", target.c_str()), "choosing the muxer");
+    check(avformat_alloc_output_context2(&out, nullptr, job.container.c_str(), target.c_str()), "choosing the muxer");
     output.reset(out);
-    const AVCodec* mpeg4 = avcodec_find_encoder_by_name("mpeg4");
-    video_enc.reset(avcodec_alloc_context3(mpeg4));
-    video_enc->width = width;
-    video_enc->height = height;
+    const AVCodec* video_codec = avcodec_find_encoder_by_name(job.video_encoder.c_str());
+    if (!video_codec) throw std::runtime_error("direct pipeline: no encoder " + job.video_encoder);
+    video_enc.reset(avcodec_alloc_context3(video_codec));
+    video_enc->width = job.width;
+    video_enc->height = job.height;
     video_enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    video_enc->time_base = AVRational{1, fps};
-    video_enc->bit_rate = 200000;
+    video_enc->time_base = AVRational{1, job.frames_per_second};
+    video_enc->bit_rate = job.video_bit_rate;
+    video_enc->thread_count = 1;
     video_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(video_enc.get(), mpeg4, nullptr), "opening mpeg4");
+    AVDictionary* video_options = dictionary_of(job.video_options);
+    const int opened = avcodec_open2(video_enc.get(), video_codec, &video_options);
+    av_dict_free(&video_options);
+    check(opened, "opening the video encoder");
     const AVCodec* aac = avcodec_find_encoder_by_name("aac");
     audio_enc.reset(avcodec_alloc_context3(aac));
-    audio_enc->sample_rate = rate;
+    audio_enc->sample_rate = job.sample_rate;
     audio_enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
     av_channel_layout_default(&audio_enc->ch_layout, 2);
-    audio_enc->bit_rate = 48000;
+    audio_enc->bit_rate = job.audio_bit_rate;
     audio_enc->profile = FF_PROFILE_AAC_LOW;
-    audio_enc->time_base = AVRational{1, rate};
+    audio_enc->time_base = AVRational{1, job.sample_rate};
     audio_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     check(avcodec_open2(audio_enc.get(), aac, nullptr), "opening aac");
     video_out = avformat_new_stream(out, nullptr);
@@ -97,10 +109,13 @@ void Pipeline::open(const std::string& source, const std::string& target) {
     video_out->time_base = video_enc->time_base;
     audio_out->time_base = audio_enc->time_base;
     check(avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE), "opening the output");
-    check(avformat_write_header(out, nullptr), "writing the header");
+    AVDictionary* muxer_options = dictionary_of(job.muxer_options);
+    const int header = avformat_write_header(out, &muxer_options);
+    av_dict_free(&muxer_options);
+    check(header, "writing the header");
 
     SwrContext* swr = nullptr;
-    check(swr_alloc_set_opts2(&swr, &audio_enc->ch_layout, AV_SAMPLE_FMT_FLTP, rate, &audio_dec->ch_layout,
+    check(swr_alloc_set_opts2(&swr, &audio_enc->ch_layout, AV_SAMPLE_FMT_FLTP, job.sample_rate, &audio_dec->ch_layout,
                               audio_dec->sample_fmt, audio_dec->sample_rate, 0, nullptr),
           "setting up the resampler");
     resampler.reset(swr);
@@ -109,9 +124,15 @@ void Pipeline::open(const std::string& source, const std::string& target) {
 
     picture.reset(av_frame_alloc());
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = width;
-    picture->height = height;
+    picture->width = job.width;
+    picture->height = job.height;
     check(av_frame_get_buffer(picture.get(), 0), "allocating the picture");
+    // Black once: the scaler only ever writes inside the bands.
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane ? job.height / 2 : job.height;
+        for (int y = 0; y < rows; ++y)
+            memset(picture->data[plane] + y * picture->linesize[plane], plane ? 128 : 16, plane ? job.width / 2 : job.width);
+    }
     decoded.reset(av_frame_alloc());
     samples.reset(av_frame_alloc());
     packet.reset(av_packet_alloc());
@@ -129,28 +150,23 @@ void Pipeline::encode(AVCodecContext* enc, AVStream* stream, const AVFrame* fram
 
 void Pipeline::output_picture(const AVFrame* frame) {
     const AVStream* in = input->streams[video_index];
+    const int fps = job.frames_per_second;
     const double time = frame->best_effort_timestamp == AV_NOPTS_VALUE
                             ? static_cast<double>(next_picture) / fps
                             : frame->best_effort_timestamp * av_q2d(in->time_base);
     const double lag = time * fps - static_cast<double>(next_picture);
     if (lag < -1.1) return;
     const int count = lag > 1.1 ? static_cast<int>(std::lrint(lag)) : 1;
+    const int rows = job.pad_rows, columns = job.pad_columns;
     if (!scaler)
-        scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                    height - 2 * pad, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                    job.width - 2 * columns, job.height - 2 * rows, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
+                                    nullptr, nullptr, nullptr));
     check(av_frame_make_writable(picture.get()), "reusing the picture");
-    uint8_t* inner[4] = {picture->data[0] + pad * picture->linesize[0],
-                         picture->data[1] + pad / 2 * picture->linesize[1],
-                         picture->data[2] + pad / 2 * picture->linesize[2], nullptr};
+    uint8_t* inner[4] = {picture->data[0] + rows * picture->linesize[0] + columns,
+                         picture->data[1] + rows / 2 * picture->linesize[1] + columns / 2,
+                         picture->data[2] + rows / 2 * picture->linesize[2] + columns / 2, nullptr};
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, inner, picture->linesize);
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane ? pad / 2 : pad, w = plane ? width / 2 : width, h = plane ? height / 2 : height;
-        const int value = plane ? 128 : 16;
-        for (int y = 0; y < rows; ++y) {
-            memset(picture->data[plane] + y * picture->linesize[plane], value, w);
-            memset(picture->data[plane] + (h - 1 - y) * picture->linesize[plane], value, w);
-        }
-    }
     for (int i = 0; i < count; ++i) {
         picture->pts = next_picture++;
         encode(video_enc.get(), video_out, picture.get());
@@ -164,7 +180,7 @@ void Pipeline::encode_audio_frames(bool last) {
         const int n = std::min(frame_size, av_audio_fifo_size(fifo.get()));
         av_frame_unref(samples.get());
         samples->format = AV_SAMPLE_FMT_FLTP;
-        samples->sample_rate = rate;
+        samples->sample_rate = job.sample_rate;
         av_channel_layout_default(&samples->ch_layout, 2);
         samples->nb_samples = n;
         check(av_frame_get_buffer(samples.get(), 0), "allocating samples");
@@ -200,8 +216,22 @@ void Pipeline::decode(AVCodecContext* dec, const AVPacket* pkt) {
 
 }  // namespace
 
-int run_direct_pipeline(const std::string& source, const std::string& output) {
-    Pipeline p;
+DirectJob default_3gp_job() {
+    DirectJob job;
+    job.container = "3gp";
+    job.video_encoder = "mpeg4";
+    job.width = 176;
+    job.height = 144;
+    job.pad_rows = 6;
+    job.frames_per_second = 15;
+    job.video_bit_rate = 200000;
+    job.sample_rate = 22050;
+    job.audio_bit_rate = 48000;
+    return job;
+}
+
+int run_direct_pipeline(const DirectJob& job, const std::string& source, const std::string& output) {
+    Pipeline p(job);
     p.open(source, output);
     while (av_read_frame(p.input.get(), p.packet.get()) >= 0) {
         if (p.packet->stream_index == p.video_index)

@@ -32,14 +32,17 @@ std::optional<double> leading_number(const std::string& item) {
 }
 
 // The item a user's value names: the item text itself (case and punctuation aside), the item's
-// leading number ("24" for "24 (Film)", "12.2" for "12.200"), or "WxH" for a picture size.
+// text before its parenthesis ("MP4" for "MP4 (H.264 + AAC)"), the item's leading number ("24"
+// for "24 (Film)", "12.2" for "12.200"), or "WxH" for a picture size.
 int find_choice(const ChoiceList& list, const std::string& value) {
     const std::string key = loose_key(value);
     const std::optional<double> number = as_number(value);
     for (size_t i = 0; i < list.items.size(); ++i) {
         const std::string& item = list.items[i];
         const std::string item_key = loose_key(item);
-        if (!key.empty() && (item_key == key || (item_key.rfind(key, 0) == 0 && key.find('x') != std::string::npos)))
+        const std::string label_key = loose_key(item.substr(0, item.find(" (")));
+        if (!key.empty() && (item_key == key || label_key == key ||
+                             (item_key.rfind(key, 0) == 0 && key.find('x') != std::string::npos)))
             return static_cast<int>(i);
         const std::optional<double> item_number = leading_number(item);
         if (number && item_number && *number == *item_number) return static_cast<int>(i);
@@ -53,6 +56,8 @@ std::string allowed_values(const ChoiceList& list) {
     return text;
 }
 
+// The choices whose lists follow the file format, in the order they are applied: a picture size
+// sets its own video bit rate, which an explicit --video-bit-rate then replaces.
 struct ChoiceOption {
     const char* name;
     bool follows_audio_format;  // its list is the one of the chosen audio format
@@ -61,22 +66,27 @@ struct ChoiceOption {
 };
 
 const ChoiceOption CHOICE_OPTIONS[] = {
-    {"--file-format", false, [](const ConversionSettings&) -> const ChoiceList& { return file_format_choices(); },
-     [](ConversionSettings& s, const ChoiceList&, int i) { s.file_format = i; }},
     {"--sample-rate", true,
-     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format).sample_rates; },
+     [](const ConversionSettings& s) -> const ChoiceList& {
+         return audio_choices(s.audio_format, s.file_format).sample_rates;
+     },
      [](ConversionSettings& s, const ChoiceList& l, int i) { s.sample_rate = l.items[i]; }},
     {"--audio-bit-rate", true,
-     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format).audio_bit_rates; },
+     [](const ConversionSettings& s) -> const ChoiceList& {
+         return audio_choices(s.audio_format, s.file_format).audio_bit_rates;
+     },
      [](ConversionSettings& s, const ChoiceList& l, int i) { s.audio_bit_rate = l.items[i]; }},
     {"--channels", true,
-     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format).channels; },
+     [](const ConversionSettings& s) -> const ChoiceList& { return audio_choices(s.audio_format, s.file_format).channels; },
      [](ConversionSettings& s, const ChoiceList&, int i) { s.channels = i; }},
-    {"--picture-size", false, [](const ConversionSettings&) -> const ChoiceList& { return picture_size_choices(); },
-     [](ConversionSettings& s, const ChoiceList&, int i) { s.picture_size = i; }},
-    {"--frame-rate", false, [](const ConversionSettings&) -> const ChoiceList& { return frame_rate_choices(); },
+    {"--picture-size", false,
+     [](const ConversionSettings& s) -> const ChoiceList& { return picture_size_choices(s.file_format); },
+     [](ConversionSettings& s, const ChoiceList&, int i) { apply_picture_size(s, i); }},
+    {"--frame-rate", false,
+     [](const ConversionSettings& s) -> const ChoiceList& { return frame_rate_choices(s.file_format); },
      [](ConversionSettings& s, const ChoiceList&, int i) { s.frame_rate = i; }},
-    {"--video-bit-rate", false, [](const ConversionSettings&) -> const ChoiceList& { return video_bit_rate_choices(); },
+    {"--video-bit-rate", false,
+     [](const ConversionSettings& s) -> const ChoiceList& { return video_bit_rate_choices(s.file_format); },
      [](ConversionSettings& s, const ChoiceList& l, int i) { s.video_bit_rate = l.items[i]; }},
     {"--zoom-mode", false, [](const ConversionSettings&) -> const ChoiceList& { return zoom_mode_choices(); },
      [](ConversionSettings& s, const ChoiceList&, int i) { s.zoom_mode = static_cast<ZoomMode>(i); }},
@@ -89,8 +99,8 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 }
 
 bool is_value_option(const std::string& name) {
-    return name == "-o" || name == "--output-folder" || name == "--audio-format" || name == "--volume" ||
-           find_choice_option(name) != nullptr;
+    return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
+           name == "--volume" || find_choice_option(name) != nullptr;
 }
 
 bool parse_volume(const std::string& value, int& volume) {
@@ -110,8 +120,8 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, std::string& error) {
-    // Options are collected first and applied after the audio format, whose lists the audio
-    // options are checked against, whatever order they were given in.
+    // Options are collected first and applied after the file format and the audio format, whose
+    // lists the other options are checked against, whatever order they were given in.
     std::map<std::string, std::string> values;
     bool only_files = false;
     for (int i = 1; i < argc; ++i) {
@@ -146,11 +156,21 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         error = "no output folder: give one with -o FOLDER";
         return false;
     }
-    if (values.count("--audio-format")) {
-        const int index = find_choice(audio_format_choices(), values["--audio-format"]);
+    if (values.count("--file-format")) {
+        const int index = find_choice(file_format_choices(), values["--file-format"]);
         if (index < 0) {
-            error = "invalid audio format \"" + values["--audio-format"] + "\"; allowed values: " +
-                    allowed_values(audio_format_choices());
+            error = "invalid value \"" + values["--file-format"] + "\" for --file-format; allowed values: " +
+                    allowed_values(file_format_choices());
+            return false;
+        }
+        apply_file_format(settings, index);
+    }
+    if (values.count("--audio-format")) {
+        const ChoiceList& formats = audio_format_choices(settings.file_format);
+        const int index = find_choice(formats, values["--audio-format"]);
+        if (index < 0) {
+            error = "invalid audio format \"" + values["--audio-format"] + "\"; allowed values" +
+                    (is_mp4_format(settings.file_format) ? " with MP4" : "") + ": " + allowed_values(formats);
             return false;
         }
         apply_audio_format(settings, index);
@@ -163,9 +183,11 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         const ChoiceList& list = option.list(settings);
         const int index = find_choice(list, value);
         if (index < 0) {
-            error = std::string("invalid value \"") + value + "\" for " + option.name + "; allowed values" +
-                    (option.follows_audio_format && settings.audio_format == AUDIO_AMR_NB ? " with AMR-NB" : "") + ": " +
-                    allowed_values(list);
+            const char* qualifier = is_mp4_format(settings.file_format) ? " with MP4"
+                                    : option.follows_audio_format && settings.audio_format == AUDIO_AMR_NB ? " with AMR-NB"
+                                                                                                           : "";
+            error = std::string("invalid value \"") + value + "\" for " + option.name + "; allowed values" + qualifier +
+                    ": " + allowed_values(list);
             return false;
         }
         option.store(settings, list, index);
@@ -183,28 +205,39 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
 }
 
 std::string batch_cli_help(const std::string& program_name) {
+    const AudioChoices& mp4_audio = audio_choices(AUDIO_AAC_LC, FILE_FORMAT_MP4);
     return "usage: " + program_name + " --batch -o FOLDER [options] FILE...\n"
-        "Converts every FILE into FOLDER/<title>.3gp (MPEG-4 video, AAC-LC or AMR-NB audio),\n"
-        "one after the other, with a progress bar per file.\n"
+        "Converts every FILE into FOLDER/<title>.3gp (MPEG-4 video, AAC-LC or AMR-NB audio), .3g2 (the\n"
+        "same in the 3GPP2 container) or .mp4 (H.264 video, AAC-LC audio), one after the other, with a\n"
+        "progress bar per file.\n"
         "\n"
-        "  -o, --output-folder FOLDER  where the .3gp files go (created if missing)\n"
-        "  --audio-format FORMAT       " + allowed_values(audio_format_choices()) + "; default \"AAC-LC\"\n"
+        "  -o, --output-folder FOLDER  where the files go (created if missing)\n"
+        "  --file-format FORMAT        " + allowed_values(file_format_choices()) + " (or MP4); default \"3GPP\"\n"
+        "  --audio-format FORMAT       " + allowed_values(audio_format_choices()) + "; default \"AAC-LC\"; MP4: \"AAC-LC\"\n"
         "  --sample-rate HZ            AAC-LC: " + allowed_values(audio_choices(AUDIO_AAC_LC).sample_rates) +
         "; default \"22050\"\n"
         "                              AMR-NB: \"8000\"\n"
+        "                              MP4: " + allowed_values(mp4_audio.sample_rates) + "; default \"" +
+        mp4_audio.sample_rates.default_item() + "\"\n"
         "  --audio-bit-rate KBITS      AAC-LC: " + allowed_values(audio_choices(AUDIO_AAC_LC).audio_bit_rates) +
         "; default \"48\"\n"
         "                              AMR-NB: " + allowed_values(audio_choices(AUDIO_AMR_NB).audio_bit_rates) +
         "; default \"12.200\"\n"
+        "                              MP4: " + allowed_values(mp4_audio.audio_bit_rates) + "; default \"" +
+        mp4_audio.audio_bit_rates.default_item() + "\"\n"
         "  --channels CHANNELS         \"Mono\" (or 1), \"Stereo\" (or 2); AMR-NB: \"Mono\"; default \"Stereo\"\n"
         "  --volume N                  " + std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX) +
         "; default 0 (unchanged)\n"
         "  --picture-size SIZE         " + allowed_values(picture_size_choices()) +
         " (or 128x96, 176x144, 352x288); default \"176 x 144 QCIF\"\n"
+        "                              MP4: " + allowed_values(picture_size_choices(FILE_FORMAT_MP4)) +
+        " (or WxH); default \"" + picture_size_choices(FILE_FORMAT_MP4).default_item() + "\"\n"
         "  --frame-rate FPS            " + allowed_values(frame_rate_choices()) + "; default \"15\"\n"
+        "                              MP4 also \"Same as source\", its default\n"
         "  --video-bit-rate KBITS      " + allowed_values(video_bit_rate_choices()) + "; default \"200\"\n"
+        "                              MP4: " + allowed_values(video_bit_rate_choices(FILE_FORMAT_MP4)) +
+        "; default by picture size\n"
         "  --zoom-mode MODE            " + allowed_values(zoom_mode_choices()) + " (or panscan); default \"LetterBox\"\n"
-        "  --file-format FORMAT        " + allowed_values(file_format_choices()) + "; default \"3GPP\"\n"
         "  -h, --help                  show this text\n"
         "\n"
         "Values match case-insensitively; numbers may be given without their label (24 for \"24 (Film)\").\n"

@@ -11,14 +11,9 @@
 #include <set>
 
 #include "media_probe.h"
+#include "mp4_picture.h"
 
 namespace {
-
-std::string two_decimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", value);
-    return text;
-}
 
 int make_even(int value) { return value % 2 != 0 ? value + 1 : value; }
 
@@ -68,28 +63,99 @@ struct OutputPaths {
     std::string final_path;
 };
 
-OutputPaths paths_for_title(const std::string& dir, const std::string& title) {
-    return {dir + without_spaces(title) + ".3gp", dir + title + ".3gp"};
+OutputPaths paths_for_title(const std::string& dir, const std::string& title, const std::string& extension) {
+    return {dir + without_spaces(title) + extension, dir + title + extension};
 }
 
 // The first of title, "title (2)", "title (3)", ... whose two paths are not taken.
-OutputPaths free_output_paths(const std::string& dir, const std::string& title, const std::set<std::string>& taken) {
-    OutputPaths paths = paths_for_title(dir, title);
+OutputPaths free_output_paths(const std::string& dir, const std::string& title, const std::string& extension,
+                              const std::set<std::string>& taken) {
+    OutputPaths paths = paths_for_title(dir, title, extension);
     for (int n = 2; taken.count(path_key(paths.engine_output_path)) || taken.count(path_key(paths.final_path)); ++n)
-        paths = paths_for_title(dir, title + " (" + std::to_string(n) + ")");
+        paths = paths_for_title(dir, title + " (" + std::to_string(n) + ")", extension);
     return paths;
+}
+
+std::string rate_text(const SourceFrameRate& rate) {
+    if (rate.denominator == 1) return std::to_string(rate.numerator);
+    return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+}
+
+// The frame rate the encoder will run at; an unknown source rate counts as 30 for the level.
+double job_frames_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate) {
+    if (!keeps_source_frame_rate(settings)) return frames_per_second(settings.frame_rate);
+    return source_rate.known() ? static_cast<double>(source_rate.numerator) / source_rate.denominator : 30.0;
+}
+
+std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
+                                        const FittedPicture& picture, const std::string& engine_output_path,
+                                        const SourceFrameRate& source_rate) {
+    const PictureTarget target = picture_target(settings.picture_size, settings.file_format);
+    const auto number = [](int value) { return std::to_string(value); };
+    std::vector<std::string> tokens{
+        "cvtr", "-i", source_path,
+        "-acodec", "aac",
+        "-ar", settings.sample_rate,
+        "-ab", settings.audio_bit_rate + "k",
+        "-ac", settings.channels == 0 ? "1" : "2",
+        "-vol", number(256 + settings.volume),
+        "-vcodec", "libx264",
+    };
+    if (!keeps_source_frame_rate(settings)) {
+        tokens.insert(tokens.end(), {"-r", number(frames_per_second(settings.frame_rate))});
+    } else if (source_rate.known()) {
+        tokens.insert(tokens.end(), {"-r", rate_text(source_rate)});
+    }
+    // Main profile in 4:2:0 is what every phone's hardware decoder is required to play; the level
+    // is the lowest that holds the picture and rate, so that no phone refuses the file for it.
+    tokens.insert(tokens.end(), {
+        "-b", settings.video_bit_rate + "k",
+        "-pix_fmt", "yuv420p",
+        "-profile", "main",
+        "-level", number(h264_level(target.width, target.height, job_frames_per_second(settings, source_rate))),
+        "-s", number(picture.width) + "x" + number(picture.height),
+        "-padtop", number(picture.pad),
+        "-padbottom", number(picture.pad),
+        "-padleft", number(picture.pad_left_right),
+        "-padright", number(picture.pad_left_right),
+        "-cropleft", number(picture.crop),
+        "-cropright", number(picture.crop),
+        "-croptop", number(picture.crop_top_bottom),
+        "-cropbottom", number(picture.crop_top_bottom),
+        "-aspect", target.aspect,
+        // The index ahead of the media data lets a phone play the file while it is still arriving.
+        "-movflags", "+faststart",
+        "-y",
+        engine_output_path,
+    });
+    return tokens;
 }
 
 }  // namespace
 
-PictureTarget picture_target(int picture_size_index) {
+std::string output_extension(const ConversionSettings& settings) {
+    switch (settings.file_format) {
+    case FILE_FORMAT_3GPP2: return ".3g2";
+    case FILE_FORMAT_MP4: return ".mp4";
+    default: return ".3gp";
+    }
+}
+
+PictureTarget picture_target(int picture_size_index, int file_format) {
     static const PictureTarget targets[] = {
         {128, 96, "128:96", 1.3333333333},
         {176, 144, "176:144", 1.2222222222},
         {352, 288, "352:288", 1.2222222222},
     };
-    if (picture_size_index < 0 || picture_size_index > 2) picture_size_index = 1;
-    return targets[picture_size_index];
+    static const PictureTarget mp4_targets[] = {
+        {320, 240, "320:240", 1.3333333333},  {480, 360, "480:360", 1.3333333333},
+        {640, 360, "640:360", 1.7777777778},  {854, 480, "854:480", 1.7791666667},
+        {1280, 720, "1280:720", 1.7777777778},
+    };
+    const ChoiceList& sizes = picture_size_choices(file_format);
+    if (picture_size_index < 0 || picture_size_index >= static_cast<int>(sizes.items.size()))
+        picture_size_index = sizes.default_index;
+    return is_mp4_format(file_format) ? mp4_targets[picture_size_index] : targets[picture_size_index];
 }
 
 int frames_per_second(int frame_rate_index) {
@@ -98,13 +164,25 @@ int frames_per_second(int frame_rate_index) {
     return rates[frame_rate_index];
 }
 
+bool ratios_print_same(double first, double second) {
+    char first_text[64], second_text[64];
+    std::snprintf(first_text, sizeof first_text, "%0.2f", first);
+    std::snprintf(second_text, sizeof second_text, "%0.2f", second);
+    return std::string(first_text) == second_text;
+}
+
+bool keeps_source_frame_rate(const ConversionSettings& settings) {
+    return is_mp4_format(settings.file_format) && settings.frame_rate == FRAME_RATE_SAME_AS_SOURCE;
+}
+
 FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height) {
-    const PictureTarget target = picture_target(settings.picture_size);
+    const PictureTarget target = picture_target(settings.picture_size, settings.file_format);
+    if (is_mp4_format(settings.file_format)) return fit_mp4_picture(target, settings.zoom_mode, source_width, source_height);
     FittedPicture fitted{target.width, target.height, 0, 0};
     if (source_width <= 0 || source_height <= 0) return fitted;
 
     const double source_ratio = static_cast<double>(source_width) / source_height;
-    const bool same_ratio = two_decimals(source_ratio) == two_decimals(target.ratio);
+    const bool same_ratio = ratios_print_same(source_ratio, target.ratio);
     if (same_ratio || source_ratio <= target.ratio) return fitted;
 
     switch (settings.zoom_mode) {
@@ -167,7 +245,10 @@ bool ensure_output_folder(const std::string& folder) {
 }
 
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
-                                    const FittedPicture& picture, const std::string& engine_output_path) {
+                                    const FittedPicture& picture, const std::string& engine_output_path,
+                                    const SourceFrameRate& source_rate) {
+    if (is_mp4_format(settings.file_format))
+        return mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate);
     std::vector<std::string> tokens{"cvtr", "-i", source_path, "-acodec"};
     if (settings.audio_format == AUDIO_AMR_NB) {
         tokens.push_back("amr_nb");
@@ -197,6 +278,14 @@ std::vector<std::string> job_tokens(const ConversionSettings& settings, const st
     return tokens;
 }
 
+int expected_frame_count(const ConversionSettings& settings, const std::string& duration_text,
+                         const SourceFrameRate& source_rate) {
+    const long long seconds = duration_seconds(duration_text);
+    if (!keeps_source_frame_rate(settings)) return clamp_to_int(seconds * frames_per_second(settings.frame_rate));
+    if (!source_rate.known()) return 0;
+    return clamp_to_int(seconds * source_rate.numerator / source_rate.denominator);
+}
+
 std::string join_arguments(const std::vector<std::string>& tokens) {
     std::string text;
     for (const std::string& token : tokens) {
@@ -210,7 +299,7 @@ std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const 
     const std::string folder = safe_output_folder(settings.output_folder);
     if (!folder.empty()) ensure_output_folder(folder);
     const std::string dir = folder_prefix(folder);
-    const int fps = frames_per_second(settings.frame_rate);
+    const std::string extension = output_extension(settings);
 
     // Outputs must not land on any source of the batch (a later job would read a replaced file)
     // nor on an earlier job's output.
@@ -228,16 +317,19 @@ std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const 
         int width = 0, height = 0;
         probe_picture_size(row.path, width, height);
         const FittedPicture picture = fit_picture(settings, width, height);
+        SourceFrameRate source_rate;
+        if (keeps_source_frame_rate(settings))
+            probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
 
-        const OutputPaths paths = free_output_paths(dir, output_title(row.path), taken);
+        const OutputPaths paths = free_output_paths(dir, output_title(row.path), extension, taken);
         taken.insert(path_key(paths.engine_output_path));
         taken.insert(path_key(paths.final_path));
         job.engine_output_path = paths.engine_output_path;
         job.final_path = paths.final_path;
 
-        job.tokens = job_tokens(settings, row.path, picture, job.engine_output_path);
+        job.tokens = job_tokens(settings, row.path, picture, job.engine_output_path, source_rate);
         job.arguments = join_arguments(job.tokens);
-        job.expected_frames = clamp_to_int(static_cast<long long>(duration_seconds(row.duration_text)) * fps);
+        job.expected_frames = expected_frame_count(settings, row.duration_text, source_rate);
         jobs.push_back(std::move(job));
     }
     return jobs;

@@ -23,34 +23,61 @@ struct ConversionJob {
     std::string duration_text;       // the row's "Duration"
     std::vector<std::string> tokens; // the engine's argument vector, token 0 "cvtr"; run as it is
     std::string arguments;           // the tokens joined by "?": for display and logs only
-    std::string engine_output_path;  // folder + title without spaces + ".3gp" (the last token)
-    std::string final_path;          // folder + title + ".3gp": the name after the batch
+    std::string engine_output_path;  // folder + title without spaces + output_extension() (the last token)
+    std::string final_path;          // folder + title + output_extension(): the name after the batch
     int expected_frames = 0;         // whole seconds of the source x frames per second
 };
 
-// Picture size table entry for a picture size index; an index out of range gives the default
-// entry (176 x 144).
+// The ending of the files a job writes, which also makes the engine pick the container:
+// ".3gp" for 3GPP, ".3g2" for 3GPP2, ".mp4" for MP4.
+std::string output_extension(const ConversionSettings& settings);
+
+// Picture size table entry for a picture size index of a file format's list; an index out of
+// range gives the list's default entry (176 x 144 for 3GP, 1280 x 720 for MP4).
 struct PictureTarget {
     int width;
     int height;
     const char* aspect;  // the "-aspect" text, e.g. "176:144"
     double ratio;        // the target ratio as a ten-decimal constant, not width / height
 };
-PictureTarget picture_target(int picture_size_index);
+PictureTarget picture_target(int picture_size_index, int file_format = FILE_FORMAT_3GPP);
 
-// Frames per second of a frame rate index; an index out of range gives 15.
+// Frames per second of a frame rate index; an index out of range gives 15 ("Same as source"
+// included: its rate comes from the source, see SourceFrameRate).
 int frames_per_second(int frame_rate_index);
 
-// The zoom arithmetic: the "-s" size and the pad (top and bottom) and crop (left and right) that
-// fit a source of source_width x source_height into the chosen target picture. Every result is
-// even. A source of unknown size (either side 0 or below) is scaled to the target as it is.
+// A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
+struct SourceFrameRate {
+    int numerator = 0;
+    int denominator = 1;
+
+    bool known() const { return numerator > 0 && denominator > 0; }
+};
+
+// Whether the job keeps the source's frame rate ("Same as source", MP4 only).
+bool keeps_source_frame_rate(const ConversionSettings& settings);
+
+// The zoom arithmetic: the "-s" size, the bands of pad added (top and bottom, left and right) and
+// the bands of source crop taken off (left and right, top and bottom) that fit a source of
+// source_width x source_height into the chosen target picture. Every result is even. A source of
+// unknown size (either side 0 or below) is scaled to the target as it is.
+// The 3GP formats only ever pad rows and crop columns, with their fixed arithmetic (an odd band
+// makes the coded picture two rows taller or narrower than the target). MP4 gives exactly the
+// target size in every mode: LetterBox pads rows for a wider source and columns for a narrower
+// one; Pan & Scan crops source columns or rows so that what stays has the target's shape.
 struct FittedPicture {
     int width = 0;
     int height = 0;
-    int pad = 0;
-    int crop = 0;
+    int pad = 0;              // rows added above and below the scaled picture
+    int crop = 0;             // source columns taken off at the left and at the right
+    int pad_left_right = 0;   // columns added left and right of the scaled picture (MP4)
+    int crop_top_bottom = 0;  // source rows taken off at the top and at the bottom (MP4)
 };
 FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height);
+
+// Whether two picture ratios print the same with two decimals ("%0.2f"): the zoom arithmetic then
+// counts them as one shape and scales without bands.
+bool ratios_print_same(double first, double second);
 
 // The title of a source path: the file name after the last "/" cut at its first "."; a name
 // that begins with "." gives an empty title.
@@ -69,14 +96,22 @@ std::string folder_prefix(const std::string& folder);
 bool ensure_output_folder(const std::string& folder);
 
 // The engine's argument tokens of one job, in the builder's fixed order, ending with "-y" and
-// `engine_output_path`.
+// `engine_output_path`. `source_rate` only matters for "Same as source": a known rate is given as
+// "-r", an unknown one leaves the rate to the engine.
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
-                                    const FittedPicture& picture, const std::string& engine_output_path);
+                                    const FittedPicture& picture, const std::string& engine_output_path,
+                                    const SourceFrameRate& source_rate = {});
+
+// Frames the job is expected to make from a duration text: whole seconds times the chosen rate,
+// or the source's own rate for "Same as source" (0 while that is unknown).
+int expected_frame_count(const ConversionSettings& settings, const std::string& duration_text,
+                         const SourceFrameRate& source_rate = {});
 
 // The tokens joined by single "?" characters.
 std::string join_arguments(const std::vector<std::string>& tokens);
 
-// Builds one job per ticked row, in row order: probes each source's picture size, creates the
+// Builds one job per ticked row, in row order: probes each source's picture size (and its frame
+// rate for "Same as source"), creates the
 // output folder, and gives a job whose output path would equal a source of the batch or an output
 // path of an earlier job the next free title "title (2)", "title (3)", ...
 // Files that existed before the batch are not avoided: the batch replaces them. A folder that

@@ -8,9 +8,13 @@
 // position in the zoom mode list.
 enum class ZoomMode : int { LetterBox = 0, PanAndScan = 1, Stretch = 2 };
 
-// Item positions of the file format and audio format lists.
-enum FileFormatIndex : int { FILE_FORMAT_3GPP = 0, FILE_FORMAT_3GPP2 = 1 };
+// Item positions of the file format and audio format lists. The two 3GP formats share their
+// lists; MP4 (H.264 video, AAC-LC audio) has lists of its own.
+enum FileFormatIndex : int { FILE_FORMAT_3GPP = 0, FILE_FORMAT_3GPP2 = 1, FILE_FORMAT_MP4 = 2 };
 enum AudioFormatIndex : int { AUDIO_AAC_LC = 0, AUDIO_AMR_NB = 1 };
+
+// Position of "Same as source" in the MP4 frame rate list (the 3GP list ends before it).
+constexpr int FRAME_RATE_SAME_AS_SOURCE = 10;
 
 constexpr int VOLUME_MIN = -200;
 constexpr int VOLUME_MAX = 200;
@@ -20,14 +24,14 @@ constexpr int VOLUME_MAX = 200;
 // record holds the defaults of a fresh start (output folder empty).
 struct ConversionSettings {
     std::string output_folder;             // trimmed of spaces at both ends by whoever fills it
-    int file_format = FILE_FORMAT_3GPP;    // does not change any job
+    int file_format = FILE_FORMAT_3GPP;    // picks the container, the codecs and the lists below
     int audio_format = AUDIO_AAC_LC;
     std::string sample_rate = "22050";     // Hz
     std::string audio_bit_rate = "48";     // kbit/s, e.g. "48" or "12.200"
     int channels = 1;                      // 0 "Mono"; with AAC-LC 1 "Stereo"
     int volume = 0;                        // VOLUME_MIN .. VOLUME_MAX; 0 leaves the volume unchanged
-    int picture_size = 1;                  // 0 "128 x 96 SubQCIF", 1 "176 x 144 QCIF", 2 "352 x 288"
-    int frame_rate = 3;                    // position in frame_rate_choices() ("15")
+    int picture_size = 1;                  // position in picture_size_choices(file_format) ("176 x 144 QCIF")
+    int frame_rate = 3;                    // position in frame_rate_choices(file_format) ("15")
     std::string video_bit_rate = "200";    // kbit/s
     ZoomMode zoom_mode = ZoomMode::LetterBox;
 };
@@ -42,22 +46,41 @@ struct ChoiceList {
     int index_of(const std::string& text) const;
 };
 
-const ChoiceList& file_format_choices();     // "3GPP", "3GPP2"
-const ChoiceList& audio_format_choices();    // "AAC-LC", "AMR-NB"
-const ChoiceList& picture_size_choices();    // "128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288"
-const ChoiceList& frame_rate_choices();      // "5" ... "24 (Film)", "25 (PAL)", "30 (NTSC)"
-const ChoiceList& video_bit_rate_choices();  // "40" ... "1200"
-const ChoiceList& zoom_mode_choices();       // "LetterBox", "Pan & Scan", "Stretch"
+// Whether the format is MP4, whose lists differ from the two 3GP formats' lists.
+bool is_mp4_format(int file_format);
 
-// The three lists that depend on the audio format. Any audio format other than AUDIO_AMR_NB gets
-// the AAC-LC lists.
+// The lists of a file format; any format other than FILE_FORMAT_MP4 gets the 3GP lists.
+const ChoiceList& file_format_choices();                                      // "3GPP", "3GPP2", "MP4 (H.264 + AAC)"
+const ChoiceList& audio_format_choices(int file_format = FILE_FORMAT_3GPP);   // 3GP: "AAC-LC", "AMR-NB"; MP4: "AAC-LC"
+const ChoiceList& picture_size_choices(int file_format = FILE_FORMAT_3GPP);   // 3GP: "128 x 96 SubQCIF" ... "352 x 288"
+const ChoiceList& frame_rate_choices(int file_format = FILE_FORMAT_3GPP);     // "5" ... "30 (NTSC)"; MP4 adds "Same as source"
+const ChoiceList& video_bit_rate_choices(int file_format = FILE_FORMAT_3GPP); // 3GP: "40" ... "1200"; MP4: "300" ... "4000"
+const ChoiceList& zoom_mode_choices();                                        // "LetterBox", "Pan & Scan", "Stretch"
+
+// The video bit rate item that suits a picture size: MP4 has one per size, the 3GP formats keep
+// their list default whatever the size.
+const std::string& default_video_bit_rate(int file_format, int picture_size);
+
+// The three lists that depend on the audio format (and the file format: MP4 takes AAC-LC at
+// 44100 or 48000 Hz up to 192 kbit/s). Any audio format other than AUDIO_AMR_NB, and every audio
+// format with MP4, gets the AAC-LC lists.
 struct AudioChoices {
     ChoiceList sample_rates;
     ChoiceList audio_bit_rates;
     ChoiceList channels;
 };
-const AudioChoices& audio_choices(int audio_format);
+const AudioChoices& audio_choices(int audio_format, int file_format = FILE_FORMAT_3GPP);
 
-// Sets `audio_format` and resets the three dependent fields to that format's defaults, dropping
-// any earlier choice (the settings page refills its three lists from audio_choices() alongside).
+// Sets `audio_format` and resets the three dependent fields to the defaults of that audio format
+// in the lists of settings.file_format, dropping any earlier choice (the settings page refills its
+// three lists from audio_choices() alongside).
 void apply_audio_format(ConversionSettings& settings, int audio_format);
+
+// Sets `file_format`. When the new format has other lists than the old one (3GP <-> MP4), every
+// choice that depends on them (audio format and its three lists, picture size, frame rate, video
+// bit rate) is reset to the new format's defaults; between 3GPP and 3GPP2 the choices stay.
+// Output folder, volume and zoom mode never change.
+void apply_file_format(ConversionSettings& settings, int file_format);
+
+// Sets `picture_size`; with MP4 the video bit rate becomes the one that suits the size.
+void apply_picture_size(ConversionSettings& settings, int picture_size);

@@ -52,6 +52,20 @@ bool turned_on_its_side(const AVStream* stream) {
     return !std::isnan(degrees) && std::fabs(std::fabs(std::remainder(degrees, 180.0)) - 90.0) < 1.0;
 }
 
+// Rates above this are timestamp resolutions, not pictures per second.
+constexpr double MAX_SOURCE_FRAME_RATE = 240.0;
+
+// The first video stream that is a picture sequence (cover art of a music file is listed as a
+// video stream but is no picture to convert), or nullptr.
+const AVStream* first_picture_stream(const AVFormatContext* input) {
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return stream;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string format_duration(int64_t duration_us) {
@@ -76,17 +90,35 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
 bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error) {
     const InputPtr input = open_with_stream_info(path, error);
     if (!input) return false;
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVCodecParameters* parameters = input->streams[i]->codecpar;
-        // Cover art of a music file is listed as a video stream but is no picture to convert.
-        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO ||
-            (input->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        const bool turned = turned_on_its_side(input->streams[i]);
+    if (const AVStream* stream = first_picture_stream(input.get())) {
+        const AVCodecParameters* parameters = stream->codecpar;
+        const bool turned = turned_on_its_side(stream);
         width = turned ? parameters->height : parameters->width;
         height = turned ? parameters->width : parameters->height;
         return true;
     }
     if (error) *error = "no video stream";
+    return false;
+}
+
+bool probe_frame_rate(const std::string& path, int& numerator, int& denominator, std::string* error) {
+    const InputPtr input = open_with_stream_info(path, error);
+    if (!input) return false;
+    const AVStream* stream = first_picture_stream(input.get());
+    if (!stream) {
+        if (error) *error = "no video stream";
+        return false;
+    }
+    // The average rate is what the pictures really come at; the base rate is only the finest
+    // step of their timestamps, which for some containers is far above it.
+    for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
+        if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= MAX_SOURCE_FRAME_RATE) {
+            const AVRational reduced = av_mul_q(rate, AVRational{1, 1});
+            numerator = reduced.num;
+            denominator = reduced.den;
+            return true;
+        }
+    }
+    if (error) *error = "no frame rate";
     return false;
 }

@@ -25,3 +25,9 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
 // streams are passed over. Returns false, storing nothing, when the file cannot be read or has no
 // video stream.
 bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error = nullptr);
+
+// Stores the frame rate of the first video stream (as probe_picture_size() chooses it) as a
+// reduced fraction: its average rate, or its base rate when the average is unknown; rates above
+// 240 per second count as unknown. Returns false, storing nothing, when the file cannot be read,
+// has no video stream or no known rate.
+bool probe_frame_rate(const std::string& path, int& numerator, int& denominator, std::string* error = nullptr);

@@ -52,6 +52,33 @@ TEST(BatchCliOptions, EveryOptionTakesItsListValues) {
     EXPECT_EQ(options.files, std::vector<std::string>{"-dash.avi"});
 }
 
+TEST(BatchCliOptions, Mp4TakesItsOwnLists) {
+    BatchCliOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"-o", "out", "--picture-size", "1280x720", "--file-format", "MP4", "a.avi"}, options, error))
+        << error;
+    EXPECT_EQ(options.settings.file_format, FILE_FORMAT_MP4);
+    EXPECT_EQ(options.settings.picture_size, 4);
+    EXPECT_EQ(options.settings.video_bit_rate, "2500");
+    EXPECT_EQ(options.settings.frame_rate, FRAME_RATE_SAME_AS_SOURCE);
+    EXPECT_EQ(options.settings.sample_rate, "44100");
+
+    options = {};
+    ASSERT_TRUE(parse({"-o", "out", "--file-format", "mp4 (h.264 + aac)", "--picture-size", "854 x 480",
+                       "--video-bit-rate", "4000", "--frame-rate", "same as source", "--sample-rate", "48000",
+                       "--audio-bit-rate", "192", "a.avi"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.settings.picture_size, 3);
+    EXPECT_EQ(options.settings.video_bit_rate, "4000");
+    EXPECT_EQ(options.settings.sample_rate, "48000");
+    EXPECT_EQ(options.settings.audio_bit_rate, "192");
+
+    options = {};
+    ASSERT_TRUE(parse({"-o", "out", "--file-format", "MP4", "--picture-size", "640x360", "a.avi"}, options, error));
+    EXPECT_EQ(options.settings.video_bit_rate, "1000");
+}
+
 TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"-o", "out", "--sample-rate", "44000", "a.avi"}, "\"8000\", \"11025\""},
@@ -60,6 +87,12 @@ TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
         {{"-o", "out", "--volume", "loud", "a.avi"}, "from -200 to 200"},
         {{"-o", "out", "--zoom-mode", "fill", "a.avi"}, "\"LetterBox\", \"Pan & Scan\", \"Stretch\""},
         {{"-o", "out", "--frame-rate", "60", "a.avi"}, "\"30 (NTSC)\""},
+        {{"-o", "out", "--frame-rate", "Same as source", "a.avi"}, "\"30 (NTSC)\""},
+        {{"-o", "out", "--file-format", "mkv", "a.avi"}, "\"3GPP\", \"3GPP2\", \"MP4 (H.264 + AAC)\""},
+        {{"-o", "out", "--file-format", "MP4", "--picture-size", "176x144", "a.avi"}, "with MP4: \"320 x 240\""},
+        {{"-o", "out", "--file-format", "MP4", "--audio-format", "AMR-NB", "a.avi"}, "with MP4: \"AAC-LC\""},
+        {{"-o", "out", "--file-format", "MP4", "--sample-rate", "22050", "a.avi"}, "with MP4: \"44100\", \"48000\""},
+        {{"-o", "out", "--picture-size", "1280x720", "a.avi"}, "\"352 x 288\""},
         {{"-o", "out", "--speed", "a.avi"}, "unknown option --speed"},
         {{"-o", "out", "a.avi", "--video-bit-rate"}, "needs a value"},
         {{"a.avi"}, "-o FOLDER"},

@@ -52,6 +52,44 @@ TEST(BatchCli, ConvertsEveryFileWithABarEach) {
     EXPECT_FALSE(fs::exists(dir.file("OUT/bc.3gp")));
 }
 
+TEST(BatchCli, FileFormatsPickContainerAndCodecs) {
+    struct Case {
+        const char* format;
+        const char* size;
+        const char* output;
+        const char* video_codec;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"MP4", "1280x720", "OUT/clip.mp4", "h264", 1280, 720},
+        {"3GPP2", "176x144", "OUT/clip.3g2", "mpeg4", 176, 144},
+    };
+    TempDir dir;
+    ClipSpec spec;
+    spec.duration = 0.5;
+    make_clip(spec, dir.file("clip.avi"));
+    for (const Case& c : cases) {
+        const ProcessResult result = run_process(
+            QUILLMERE_PATH, {"--batch", "--file-format", c.format, "--picture-size", c.size, "-o", "OUT", "clip.avi"},
+            "", dir.path());
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const MediaSummary summary = read_back(dir.file(c.output));
+        ASSERT_TRUE(summary.opened) << c.output << ": " << summary.error;
+        ASSERT_EQ(summary.streams.size(), 2u) << c.output;
+        for (const StreamSummary& stream : summary.streams) {
+            if (stream.kind == "video") {
+                EXPECT_EQ(stream.codec, c.video_codec) << c.format;
+                EXPECT_EQ(stream.width, c.width) << c.format;
+                EXPECT_EQ(stream.height, c.height) << c.format;
+            } else {
+                EXPECT_EQ(stream.codec, "aac") << c.format;
+                EXPECT_EQ(stream.profile, "LC") << c.format;
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.file("OUT/clip.3gp")));
+}
+
 TEST(BatchCli, CorruptFileFailsAloneAndTheExitStatusSaysSo) {
     TempDir dir;
     ClipSpec spec;

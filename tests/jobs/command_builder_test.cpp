@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "command_builder.h"
+#include "mp4_picture.h"
 #include "fixtures.h"
 #include "temp_dir.h"
 
@@ -68,6 +71,95 @@ TEST(FitPicture, ExtremeShapesStayEvenAndFinite) {
     EXPECT_EQ(wide.crop % 2, 0);
     const FittedPicture letterbox = fit_picture(settings_for(1, ZoomMode::LetterBox), 2000000000, 1);
     EXPECT_EQ(letterbox.height + 2 * letterbox.pad, 144);
+}
+
+struct Mp4FitCase {
+    int source_width, source_height;
+    const char* target;
+    ZoomMode mode;
+    int width, height, pad, crop, pad_left_right, crop_top_bottom;
+};
+
+TEST(FitPicture, Mp4TargetsComeOutAtExactlyTheirSize) {
+    using enum ZoomMode;
+    const Mp4FitCase cases[] = {
+        // 4:3 into 16:9: LetterBox adds columns at the sides, Pan & Scan takes source rows off.
+        {640, 480, "1280 x 720", LetterBox, 960, 720, 0, 0, 160, 0},
+        {640, 480, "1280 x 720", PanAndScan, 1280, 840, 0, 0, 0, 60},
+        {640, 480, "854 x 480", LetterBox, 638, 480, 0, 0, 108, 0},
+        {720, 576, "640 x 360", PanAndScan, 640, 528, 0, 0, 0, 84},
+        // 16:9 into 4:3: rows above and below, or source columns taken off.
+        {1280, 720, "320 x 240", LetterBox, 320, 180, 30, 0, 0, 0},
+        {1280, 720, "480 x 360", LetterBox, 480, 268, 46, 0, 0, 0},
+        {1280, 720, "320 x 240", PanAndScan, 640, 240, 0, 160, 0, 0},
+        // Portrait phone recordings.
+        {480, 640, "1280 x 720", LetterBox, 540, 720, 0, 0, 370, 0},
+        {480, 640, "320 x 240", LetterBox, 180, 240, 0, 0, 70, 0},
+        {720, 1280, "640 x 360", PanAndScan, 640, 1232, 0, 0, 0, 436},
+        // Same shape (ratios print the same), Stretch, and an unknown size: no bands.
+        {1920, 1080, "854 x 480", LetterBox, 854, 480, 0, 0, 0, 0},
+        {640, 480, "480 x 360", PanAndScan, 480, 360, 0, 0, 0, 0},
+        {640, 480, "1280 x 720", Stretch, 1280, 720, 0, 0, 0, 0},
+        {0, 0, "640 x 360", LetterBox, 640, 360, 0, 0, 0, 0},
+    };
+    for (const Mp4FitCase& c : cases) {
+        ConversionSettings settings;
+        apply_file_format(settings, FILE_FORMAT_MP4);
+        settings.picture_size = picture_size_choices(FILE_FORMAT_MP4).index_of(c.target);
+        settings.zoom_mode = c.mode;
+        const FittedPicture fitted = fit_picture(settings, c.source_width, c.source_height);
+        const std::string label = std::to_string(c.source_width) + "x" + std::to_string(c.source_height) + " into " +
+                                  c.target + " mode " + std::to_string(static_cast<int>(c.mode));
+        EXPECT_EQ(fitted.width, c.width) << label;
+        EXPECT_EQ(fitted.height, c.height) << label;
+        EXPECT_EQ(fitted.pad, c.pad) << label;
+        EXPECT_EQ(fitted.crop, c.crop) << label;
+        EXPECT_EQ(fitted.pad_left_right, c.pad_left_right) << label;
+        EXPECT_EQ(fitted.crop_top_bottom, c.crop_top_bottom) << label;
+        // What the engine makes of the options: the bands are taken off "-s" and added around it.
+        const PictureTarget target = picture_target(settings.picture_size, FILE_FORMAT_MP4);
+        EXPECT_EQ(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right, target.width) << label;
+        EXPECT_EQ(fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad, target.height) << label;
+        for (int band : {fitted.width, fitted.height, fitted.pad, fitted.crop, fitted.pad_left_right, fitted.crop_top_bottom})
+            EXPECT_EQ(band % 2, 0) << label;
+        EXPECT_LT(2 * fitted.crop, std::max(c.source_width, 1)) << label;
+        EXPECT_LT(2 * fitted.crop_top_bottom, std::max(c.source_height, 1)) << label;
+    }
+}
+
+TEST(FitPicture, Mp4ExtremeShapesKeepAPicture) {
+    ConversionSettings settings;
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    for (ZoomMode mode : {ZoomMode::LetterBox, ZoomMode::PanAndScan}) {
+        for (const auto& [w, h] : {std::pair{2000000, 2}, std::pair{2, 2000000}}) {
+            settings.zoom_mode = mode;
+            const FittedPicture fitted = fit_picture(settings, w, h);
+            EXPECT_GT(fitted.width - 2 * fitted.crop, 0);
+            EXPECT_GT(fitted.height - 2 * fitted.crop_top_bottom, 0);
+            EXPECT_EQ(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right, 1280);
+            EXPECT_EQ(fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad, 720);
+        }
+    }
+}
+
+TEST(H264Level, LowestLevelThatHoldsThePicture) {
+    const std::tuple<int, int, double, int> cases[] = {
+        {320, 240, 30, 30},   {640, 360, 30, 30},  {854, 480, 25, 30}, {854, 480, 30, 31},
+        {1280, 720, 30, 31},  {1280, 720, 50, 32}, {1280, 720, 60, 32}, {1280, 720, 120, 42},
+        {1280, 720, 240, 51}, {4096, 2304, 120, 52},
+    };
+    for (const auto& [width, height, rate, level] : cases)
+        EXPECT_EQ(h264_level(width, height, rate), level) << width << "x" << height << "@" << rate;
+}
+
+TEST(OutputExtension, OnePerFileFormat) {
+    ConversionSettings settings;
+    const std::pair<int, const char*> cases[] = {
+        {FILE_FORMAT_3GPP, ".3gp"}, {FILE_FORMAT_3GPP2, ".3g2"}, {FILE_FORMAT_MP4, ".mp4"}};
+    for (const auto& [format, extension] : cases) {
+        settings.file_format = format;
+        EXPECT_EQ(output_extension(settings), extension);
+    }
 }
 
 TEST(OutputTitle, CutsAtTheFirstDotOfTheName) {
@@ -224,6 +316,97 @@ TEST(BuildJobs, OutputsThatWouldRenameOntoEachOtherGetNewTitles) {
     EXPECT_EQ(jobs[0].engine_output_path, dir.file("out/ab.3gp"));
     EXPECT_EQ(jobs[1].engine_output_path, dir.file("out/ab(2).3gp"));
     EXPECT_EQ(jobs[1].final_path, dir.file("out/ab (2).3gp"));
+}
+
+TEST(BuildJobs, ThreeGpp2IsTheSameJobInItsOwnContainer) {
+    TempDir dir;
+    const std::string source = make_source(dir, "Summer Trip.avi", 640, 480);
+    ConversionSettings settings;
+    settings.output_folder = dir.path();
+    const ConversionJob phone = build_jobs(settings, {{source, "00:01:30", "AVI", true}}).at(0);
+    apply_file_format(settings, FILE_FORMAT_3GPP2);
+    const ConversionJob cdma = build_jobs(settings, {{source, "00:01:30", "AVI", true}}).at(0);
+
+    EXPECT_EQ(cdma.engine_output_path, dir.file("SummerTrip.3g2"));
+    EXPECT_EQ(cdma.final_path, dir.file("Summer Trip.3g2"));
+    EXPECT_EQ(cdma.tokens.back(), cdma.engine_output_path);
+    std::vector<std::string> expected = phone.tokens;
+    expected.back() = cdma.engine_output_path;
+    EXPECT_EQ(cdma.tokens, expected);
+    EXPECT_EQ(cdma.expected_frames, phone.expected_frames);
+}
+
+ConversionSettings mp4_settings(const std::string& folder, const char* size, const char* frame_rate) {
+    ConversionSettings settings;
+    settings.output_folder = folder;
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    apply_picture_size(settings, picture_size_choices(FILE_FORMAT_MP4).index_of(size));
+    settings.frame_rate = frame_rate_choices(FILE_FORMAT_MP4).index_of(frame_rate);
+    return settings;
+}
+
+std::string mp4_arguments(const std::string& source, const std::string& tail) {
+    return "cvtr?-i?" + source + "?-acodec?aac?-ar?44100?-ab?128k?-ac?2?-vol?256?-vcodec?libx264" + tail;
+}
+
+TEST(BuildJobs, Mp4ArgumentLists) {
+    TempDir dir;
+    const std::string wide = make_source(dir, "Summer Trip.avi", 640, 480);
+    const std::string portrait = make_source(dir, "upright.avi", 240, 320);
+    const std::string widescreen = make_source(dir, "cinema.mov", 320, 180);
+
+    ConversionSettings settings = mp4_settings(dir.file("out"), "1280 x 720", "30 (NTSC)");
+    ConversionJob job = build_jobs(settings, {{wide, "00:01:30", "AVI", true}}).at(0);
+    EXPECT_EQ(job.arguments, mp4_arguments(wide, "?-r?30?-b?2500k?-pix_fmt?yuv420p?-profile?main?-level?31"
+                                                 "?-s?960x720?-padtop?0?-padbottom?0?-padleft?160?-padright?160"
+                                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"
+                                                 "?-movflags?+faststart?-y?" + dir.file("out/SummerTrip.mp4")));
+    EXPECT_EQ(job.final_path, dir.file("out/Summer Trip.mp4"));
+    EXPECT_EQ(job.expected_frames, 2700);
+
+    settings = mp4_settings(dir.file("out"), "640 x 360", "25 (PAL)");
+    job = build_jobs(settings, {{portrait, "00:00:10", "AVI", true}}).at(0);
+    EXPECT_EQ(job.arguments, mp4_arguments(portrait, "?-r?25?-b?1000k?-pix_fmt?yuv420p?-profile?main?-level?30"
+                                                     "?-s?268x360?-padtop?0?-padbottom?0?-padleft?186?-padright?186"
+                                                     "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?640:360"
+                                                     "?-movflags?+faststart?-y?" + dir.file("out/upright.mp4")));
+    EXPECT_EQ(job.expected_frames, 250);
+
+    settings = mp4_settings(dir.file("out"), "480 x 360", "24 (Film)");
+    settings.video_bit_rate = "4000";
+    settings.sample_rate = "48000";
+    settings.audio_bit_rate = "192";
+    settings.channels = 0;
+    job = build_jobs(settings, {{widescreen, "00:00:10", "QuickTime", true}}).at(0);
+    EXPECT_EQ(job.arguments, "cvtr?-i?" + widescreen +
+                                 "?-acodec?aac?-ar?48000?-ab?192k?-ac?1?-vol?256?-vcodec?libx264"
+                                 "?-r?24?-b?4000k?-pix_fmt?yuv420p?-profile?main?-level?30"
+                                 "?-s?480x268?-padtop?46?-padbottom?46?-padleft?0?-padright?0"
+                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?480:360"
+                                 "?-movflags?+faststart?-y?" + dir.file("out/cinema.mp4"));
+}
+
+TEST(BuildJobs, Mp4SameAsSourceTakesTheSourceRate) {
+    TempDir dir;
+    const std::string path = dir.file("ntsc.mov");
+    ClipSpec spec;
+    spec.container = "mov";
+    spec.width = 320;
+    spec.height = 240;
+    spec.frame_rate = {30000, 1001};
+    spec.duration = 0.5;
+    make_clip(spec, path);
+    const ConversionSettings settings = mp4_settings(dir.path(), "320 x 240", "Same as source");
+
+    const ConversionJob job = build_jobs(settings, {{path, "00:01:40", "QuickTime", true}}).at(0);
+    EXPECT_NE(job.arguments.find("?-vcodec?libx264?-r?30000/1001?-b?500k?"), std::string::npos) << job.arguments;
+    EXPECT_EQ(job.expected_frames, 2997);
+
+    // A source without pictures has no rate: the engine keeps what it finds and progress has no total.
+    const std::vector<std::string> tokens = job_tokens(settings, "/in.wav", FittedPicture{320, 240}, "/o.mp4");
+    EXPECT_EQ(std::find(tokens.begin(), tokens.end(), "-r"), tokens.end());
+    EXPECT_EQ(expected_frame_count(settings, "00:01:40"), 0);
+    EXPECT_EQ(expected_frame_count(settings, "00:01:40", {50, 1}), 5000);
 }
 
 TEST(BuildJobs, CreatesOneMissingFolderLevel) {

@@ -1,9 +1,11 @@
 // Runs the program's wizard as a user would and saves each page as a PNG:
-//   pages_screenshots OUTPUT_FOLDER CONVERTED_FOLDER VIDEO_FILE...
+//   pages_screenshots [--file-format ITEM] OUTPUT_FOLDER CONVERTED_FOLDER VIDEO_FILE...
+// ITEM is a file format item text to choose on the settings page (e.g. "MP4 (H.264 + AAC)").
 // The files are chosen in the real file dialog behind "&Add", the output folder in the real
 // folder dialog behind "&Select ..."; then the batch runs to its end. Exits 0 only when every row
 // ends "Completed".
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -24,6 +26,7 @@ namespace {
 constexpr int kBatchTimeLimitMs = 600000;
 
 QString shots_folder;
+QString file_format;
 int exit_status = 1;
 
 void save(QWidget* window, const QString& name) {
@@ -75,6 +78,8 @@ void tour(WizardDialog& wizard, const QString& converted, const QStringList& vid
     wizard.Next();
     answer_file_dialog(QFileInfo(converted).absolutePath(), QFileInfo(converted).fileName(), {});
     click(wizard.PageAt(1), 1029);
+    if (auto* formats = wizard.PageAt(1)->Control<QComboBox>(1028); formats && !file_format.isEmpty())
+        formats->setCurrentText(file_format);
     save(window, QStringLiteral("4-settings.png"));
 
     wizard.Next();
@@ -103,16 +108,21 @@ void tour(WizardDialog& wizard, const QString& converted, const QStringList& vid
 
 int main(int argc, char** argv) {
     const QApplication app(argc, argv);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: pages_screenshots OUTPUT_FOLDER CONVERTED_FOLDER VIDEO_FILE...\n");
+    int first = 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--file-format") {
+        file_format = QString::fromLocal8Bit(argv[2]);
+        first = 3;
+    }
+    if (argc < first + 3) {
+        std::fprintf(stderr, "usage: pages_screenshots [--file-format ITEM] OUTPUT_FOLDER CONVERTED_FOLDER VIDEO_FILE...\n");
         return 2;
     }
-    shots_folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    shots_folder = QDir(QString::fromLocal8Bit(argv[first])).absolutePath();
     QDir().mkpath(shots_folder);
-    const QString converted = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    const QString converted = QDir(QString::fromLocal8Bit(argv[first + 1])).absolutePath();
     QDir().mkpath(converted);
     QStringList videos;
-    for (int i = 3; i < argc; ++i) videos << QDir(QString::fromLocal8Bit(argv[i])).absolutePath();
+    for (int i = first + 2; i < argc; ++i) videos << QDir(QString::fromLocal8Bit(argv[i])).absolutePath();
     run_wizard([&](WizardDialog& wizard) {
         QTimer::singleShot(500, [&] { tour(wizard, converted, videos); });
     });

@@ -100,6 +100,45 @@ TEST_F(Settings, AudioFormatResetsItsListsAndTheVolumeShowsItsNumber) {
     EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVolumeTextId), "45");
 }
 
+TEST_F(Settings, FileFormatSwitchesTheListsAndTheirDefaults) {
+    ShowSettingsPage();
+    Combo(SettingsPage::kPictureSizeId)->setCurrentIndex(2);
+    Combo(SettingsPage::kVideoBitRateId)->setCurrentIndex(13);
+    Combo(SettingsPage::kZoomModeId)->setCurrentIndex(1);
+
+    Combo(SettingsPage::kFileFormatId)->setCurrentText("MP4 (H.264 + AAC)");
+    EXPECT_EQ(Items(SettingsPage::kPictureSizeId),
+              (QStringList{"320 x 240", "480 x 360", "640 x 360", "854 x 480", "1280 x 720"}));
+    EXPECT_EQ(Chosen(SettingsPage::kPictureSizeId), "1280 x 720");
+    EXPECT_EQ(Chosen(SettingsPage::kVideoBitRateId), "2500");
+    EXPECT_EQ(Items(SettingsPage::kVideoBitRateId).last(), "4000");
+    EXPECT_EQ(Chosen(SettingsPage::kFrameRateId), "Same as source");
+    EXPECT_EQ(Items(SettingsPage::kAudioFormatId), QStringList{"AAC-LC"});
+    EXPECT_EQ(Items(SettingsPage::kSampleRateId), (QStringList{"44100", "48000"}));
+    EXPECT_EQ(Chosen(SettingsPage::kAudioBitRateId), "128");
+    EXPECT_EQ(Chosen(SettingsPage::kChannelsId), "Stereo");
+    EXPECT_EQ(Chosen(SettingsPage::kZoomModeId), "Pan & Scan");
+
+    Combo(SettingsPage::kPictureSizeId)->setCurrentText("640 x 360");
+    EXPECT_EQ(Chosen(SettingsPage::kVideoBitRateId), "1000");
+    settings.FolderBox()->setEditText(QString::fromStdString(output.path()));
+    ASSERT_EQ(settings.OnNext(), 0);
+    EXPECT_EQ(settings.Settings().file_format, FILE_FORMAT_MP4);
+    EXPECT_EQ(settings.Settings().picture_size, 2);
+    EXPECT_EQ(settings.Settings().video_bit_rate, "1000");
+    EXPECT_EQ(settings.Settings().frame_rate, FRAME_RATE_SAME_AS_SOURCE);
+    EXPECT_EQ(settings.Settings().sample_rate, "44100");
+
+    Combo(SettingsPage::kFileFormatId)->setCurrentText("3GPP2");
+    EXPECT_EQ(Items(SettingsPage::kPictureSizeId), (QStringList{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288"}));
+    EXPECT_EQ(Chosen(SettingsPage::kPictureSizeId), "176 x 144 QCIF");
+    EXPECT_EQ(Chosen(SettingsPage::kVideoBitRateId), "200");
+    EXPECT_EQ(Chosen(SettingsPage::kFrameRateId), "15");
+    EXPECT_EQ(Items(SettingsPage::kAudioFormatId), (QStringList{"AAC-LC", "AMR-NB"}));
+    EXPECT_EQ(Chosen(SettingsPage::kSampleRateId), "22050");
+    EXPECT_EQ(Chosen(SettingsPage::kAudioBitRateId), "48");
+}
+
 TEST_F(Settings, NextTakesTheControlsIntoTheSettings) {
     ShowSettingsPage();
     Combo(SettingsPage::kAudioFormatId)->setCurrentIndex(1);

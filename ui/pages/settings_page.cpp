@@ -64,9 +64,17 @@ QComboBox* SettingsPage::Combo(int id) const { return Control<QComboBox>(id); }
 
 bool SettingsPage::OnInitDialog() {
     FillChoices();
+    if (QComboBox* format = Combo(kFileFormatId)) {
+        QObject::connect(format, &QComboBox::currentIndexChanged, Window(),
+                         [this](int position) { ApplyFileFormat(position); });
+    }
     if (QComboBox* audio = Combo(kAudioFormatId)) {
         QObject::connect(audio, &QComboBox::currentIndexChanged, Window(),
                          [this](int position) { ApplyAudioFormat(position); });
+    }
+    if (QComboBox* size = Combo(kPictureSizeId)) {
+        QObject::connect(size, &QComboBox::currentIndexChanged, Window(),
+                         [this](int position) { ApplyPictureSize(position); });
     }
     if (QSlider* volume = Control<QSlider>(kVolumeId)) {
         volume->setRange(VOLUME_MIN, VOLUME_MAX);
@@ -80,16 +88,34 @@ bool SettingsPage::OnInitDialog() {
 
 void SettingsPage::FillChoices() {
     fill(Combo(kFileFormatId), file_format_choices());
-    fill(Combo(kAudioFormatId), audio_format_choices());
-    ApplyAudioFormat(selected_position(Combo(kAudioFormatId)));
-    fill(Combo(kPictureSizeId), picture_size_choices());
-    fill(Combo(kFrameRateId), frame_rate_choices());
-    fill(Combo(kVideoBitRateId), video_bit_rate_choices());
+    shown_format_ = selected_position(Combo(kFileFormatId));
+    FillFormatChoices();
     fill(Combo(kZoomModeId), zoom_mode_choices());
 }
 
+void SettingsPage::FillFormatChoices() {
+    fill(Combo(kAudioFormatId), audio_format_choices(shown_format_));
+    ApplyAudioFormat(selected_position(Combo(kAudioFormatId)));
+    fill(Combo(kPictureSizeId), picture_size_choices(shown_format_));
+    fill(Combo(kFrameRateId), frame_rate_choices(shown_format_));
+    fill(Combo(kVideoBitRateId), video_bit_rate_choices(shown_format_));
+    ApplyPictureSize(selected_position(Combo(kPictureSizeId)));
+}
+
+void SettingsPage::ApplyFileFormat(int file_format) {
+    const bool same_lists = is_mp4_format(shown_format_) == is_mp4_format(file_format);
+    shown_format_ = file_format;
+    if (!same_lists) FillFormatChoices();
+}
+
+void SettingsPage::ApplyPictureSize(int picture_size) {
+    if (!is_mp4_format(shown_format_)) return;
+    if (QComboBox* rates = Combo(kVideoBitRateId))
+        rates->setCurrentText(QString::fromStdString(default_video_bit_rate(shown_format_, picture_size)));
+}
+
 void SettingsPage::ApplyAudioFormat(int audio_format) {
-    const AudioChoices& choices = audio_choices(audio_format);
+    const AudioChoices& choices = audio_choices(audio_format, shown_format_);
     fill(Combo(kSampleRateId), choices.sample_rates);
     fill(Combo(kAudioBitRateId), choices.audio_bit_rates);
     fill(Combo(kChannelsId), choices.channels);

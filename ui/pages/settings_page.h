@@ -47,11 +47,18 @@ protected:
 
 private:
     void FillChoices();
+    // Refills every list that depends on the file format with the shown format's lists.
+    void FillFormatChoices();
+    // Refills the dependent lists with their defaults when the new format has other lists.
+    void ApplyFileFormat(int file_format);
     void ApplyAudioFormat(int audio_format);
+    // With MP4, selects the video bit rate that suits the picture size.
+    void ApplyPictureSize(int picture_size);
     void ShowVolume(int volume);
     void SelectFolder();
     void UpdateData();
     QComboBox* Combo(int id) const;
 
     ConversionSettings settings_;
+    int shown_format_ = FILE_FORMAT_3GPP;  // the file format whose lists the controls hold
 };
