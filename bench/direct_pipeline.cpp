@@ -87,6 +87,8 @@ void Pipeline::open(const std::string& source, const std::string& target) {
     video_enc->time_base = AVRational{1, job.frames_per_second};
     video_enc->bit_rate = job.video_bit_rate;
     video_enc->thread_count = 1;
+    // The engine's classic default step between the quantisers of two pictures.
+    video_enc->max_qdiff = 3;
     video_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* video_options = dictionary_of(job.video_options);
     const int opened = avcodec_open2(video_enc.get(), video_codec, &video_options);
