@@ -13,6 +13,7 @@
 #include "command_builder.h"
 #include "cvtr.h"
 #include "media_probe.h"
+#include "size_estimate.h"
 #include "terminal_batch_view.h"
 
 namespace {
@@ -105,6 +106,35 @@ std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view
     return run.results();
 }
 
+// Lists what the batch would make, in command-line order, and converts nothing. Returns 0 when
+// every file could be read.
+int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
+    const std::vector<ConversionJob> jobs = plan_jobs(options.settings, sources.rows);
+    std::int64_t total = 0;
+    int converted = 0, unreadable = 0;
+    size_t next_job = 0;
+    for (const TerminalBatchView::Entry& entry : sources.entries) {
+        if (!entry.failed_before_batch.empty()) {
+            std::printf("%s: %s\n", entry.name.c_str(), entry.failed_before_batch.c_str());
+            ++unreadable;
+            continue;
+        }
+        const ConversionJob& job = jobs[next_job++];
+        if (job.skip) {
+            std::printf("%s -> %s: skipped, the file exists\n", entry.name.c_str(), job.final_path.c_str());
+            continue;
+        }
+        const std::int64_t bytes = estimated_output_bytes(options.settings, duration_seconds(job.duration_text));
+        std::printf("%s -> %s: %s\n", entry.name.c_str(), job.final_path.c_str(),
+                    bytes > 0 ? ("about " + size_text(bytes)).c_str() : "size unknown (no duration)");
+        total += bytes;
+        ++converted;
+    }
+    std::printf("Total: about %s for %d file%s into %s (dry run: nothing converted)\n", size_text(total).c_str(),
+                converted, converted == 1 ? "" : "s", options.settings.output_folder.c_str());
+    return unreadable == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int run_batch_cli(int argc, char** argv) {
@@ -121,6 +151,10 @@ int run_batch_cli(int argc, char** argv) {
     }
 
     options.settings.output_folder = absolute_path(options.settings.output_folder);
+    if (options.dry_run) {
+        engine_init_libraries();
+        return dry_run(options, probe_sources(options.files));
+    }
     if (!make_output_folder(options.settings.output_folder, program)) return 1;
 
     engine_init_libraries();
@@ -137,11 +171,17 @@ int run_batch_cli(int argc, char** argv) {
         results = run_jobs(build_jobs(options.settings, sources.rows), view);
     }
 
-    int completed = 0;
-    for (const JobResult& result : results) completed += result.outcome == JobOutcome::Completed ? 1 : 0;
+    int completed = 0, skipped = 0;
+    for (const JobResult& result : results) {
+        completed += result.outcome == JobOutcome::Completed ? 1 : 0;
+        skipped += result.outcome == JobOutcome::Skipped ? 1 : 0;
+    }
     const int total = static_cast<int>(options.files.size());
-    std::printf("%d of %d file%s converted into %s\n", completed, total, total == 1 ? "" : "s",
+    std::printf("%d of %d file%s converted into %s", completed, total, total == 1 ? "" : "s",
                 options.settings.output_folder.c_str());
+    if (skipped > 0) std::printf(", %d skipped (already there)", skipped);
+    std::printf("\n");
     if (interrupted || received_signal.load() != 0) return 255;
-    return completed == total ? 0 : 1;
+    // Files the user chose to skip count as done.
+    return completed + skipped == total ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -100,7 +101,20 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
-           name == "--volume" || find_choice_option(name) != nullptr;
+           name == "--volume" || name == "--if-exists" || find_choice_option(name) != nullptr;
+}
+
+// The words of --if-exists, in the order of existing_files_choices().
+const char* const IF_EXISTS_WORDS[] = {"keep", "replace", "skip"};
+
+bool parse_if_exists(const std::string& value, ExistingFiles& existing) {
+    for (size_t i = 0; i < std::size(IF_EXISTS_WORDS); ++i) {
+        if (value == IF_EXISTS_WORDS[i]) {
+            existing = static_cast<ExistingFiles>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool parse_volume(const std::string& value, int& volume) {
@@ -131,6 +145,8 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         } else if (argument == "--") {
             only_files = true;
         } else if (argument == "--batch") {
+        } else if (argument == "--dry-run") {
+            options.dry_run = true;
         } else if (argument == "-h" || argument == "--help") {
             options.show_help = true;
             return true;
@@ -197,6 +213,10 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
                 std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX);
         return false;
     }
+    if (values.count("--if-exists") && !parse_if_exists(values["--if-exists"], settings.existing_files)) {
+        error = "invalid value \"" + values["--if-exists"] + "\" for --if-exists; allowed values: keep, replace, skip";
+        return false;
+    }
     if (options.files.empty()) {
         error = "no files to convert";
         return false;
@@ -238,6 +258,12 @@ std::string batch_cli_help(const std::string& program_name) {
         "                              MP4: " + allowed_values(video_bit_rate_choices(FILE_FORMAT_MP4)) +
         "; default by picture size\n"
         "  --zoom-mode MODE            " + allowed_values(zoom_mode_choices()) + " (or panscan); default \"LetterBox\"\n"
+        "  --if-exists keep|replace|skip\n"
+        "                              when FOLDER already holds a file of the same name: keep both\n"
+        "                              (the new one is named \"title (2)\" and so on; the default),\n"
+        "                              replace it, or skip that source\n"
+        "  --dry-run                   list each source, its output file and its estimated size,\n"
+        "                              and the total; converts nothing and creates no folder\n"
         "  -h, --help                  show this text\n"
         "\n"
         "Values match case-insensitively; numbers may be given without their label (24 for \"24 (Film)\").\n"

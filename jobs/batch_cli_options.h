@@ -10,6 +10,7 @@ struct BatchCliOptions {
     ConversionSettings settings;     // defaults as a fresh settings page, then the options
     std::vector<std::string> files;  // as given, in order
     bool show_help = false;
+    bool dry_run = false;            // tell what would be made and how big, convert nothing
 };
 
 // Parses argv[1..argc-1] ("--batch" itself is skipped wherever it stands). Returns false with a

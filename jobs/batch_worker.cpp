@@ -12,6 +12,7 @@ const char* outcome_text(JobOutcome outcome) {
     case JobOutcome::Completed: return "Completed";
     case JobOutcome::Stopped: return "Stopped";
     case JobOutcome::Failed: return "Failed";
+    case JobOutcome::Skipped: return "Skipped";
     case JobOutcome::NotRun: break;
     }
     return "-";
@@ -62,6 +63,19 @@ JobResult run_job(int row, const ConversionJob& job, BatchView& view, const std:
     return result;
 }
 
+// final_path, or when a file took it during the batch, the next free "title (n)" beside it.
+std::string free_final_path(const std::string& final_path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path path(final_path);
+    const std::string stem = (path.parent_path() / path.stem()).string();
+    const std::string extension = path.extension().string();
+    std::string candidate = final_path;
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, error)); ++n)
+        candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    return candidate;
+}
+
 }  // namespace
 
 std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view,
@@ -74,6 +88,11 @@ std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchVi
     };
 
     for (size_t j = 0; j < jobs.size() && !interrupted(stop_requested); ++j) {
+        if (jobs[j].skip) {
+            results[j].outcome = JobOutcome::Skipped;
+            view.SetCellText(static_cast<int>(j), PROGRESS_COLUMN, outcome_text(JobOutcome::Skipped));
+            continue;
+        }
         engine_reset();
         // engine_reset() clears the engine's stop flag: a stop asked for before this point
         // is seen here, a later one reaches the engine through engine_request_stop().
@@ -95,7 +114,8 @@ void finish_batch(const std::vector<ConversionJob>& jobs, const std::vector<JobR
         if (results[k].outcome != JobOutcome::Completed || job.engine_output_path == job.final_path) continue;
         // rename() replaces an older file at final_path in one step, and only when the job's
         // output exists; a failure leaves the output under its engine name.
-        std::rename(job.engine_output_path.c_str(), job.final_path.c_str());
+        const std::string target = job.replace_existing ? job.final_path : free_final_path(job.final_path);
+        std::rename(job.engine_output_path.c_str(), target.c_str());
     }
     view.EnableBack(true);
     view.EnableFinish(true);

@@ -10,9 +10,10 @@
 #include "batch_view.h"
 #include "command_builder.h"
 
-// The outcome of one job, shown in its row's Progress cell as "Completed", "Stopped", "Failed"
-// or, for a job that never started because the batch was stopped, left at "-".
-enum class JobOutcome { NotRun, Completed, Stopped, Failed };
+// The outcome of one job, shown in its row's Progress cell as "Completed", "Stopped", "Failed",
+// "Skipped" (the job's skip flag: its file exists and the user chose Skip) or, for a job that
+// never started because the batch was stopped, left at "-".
+enum class JobOutcome { NotRun, Completed, Stopped, Failed, Skipped };
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::NotRun;
@@ -33,10 +34,11 @@ struct JobResult {
 std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view,
                                  const std::atomic<bool>& stop_requested);
 
-// The end of every batch: each job that completed gets its final name (an existing file at
-// final_path is replaced only when the job's output exists and the paths differ; equal paths are
-// left alone); then EnableBack(true) and EnableFinish(true). Failed or stopped jobs keep their
-// output under engine_output_path and older files at final_path stay untouched.
+// The end of every batch: each job that completed gets its final name; a file that took
+// final_path meanwhile is replaced only when the job's replace_existing is set, otherwise the
+// output takes the next free "title (n)" name. Equal paths are left alone. Then EnableBack(true)
+// and EnableFinish(true). Failed or stopped jobs keep their output under engine_output_path and
+// older files at final_path stay untouched.
 void finish_batch(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
                   BatchView& view);
 

@@ -67,11 +67,24 @@ OutputPaths paths_for_title(const std::string& dir, const std::string& title, co
     return {dir + without_spaces(title) + extension, dir + title + extension};
 }
 
-// The first of title, "title (2)", "title (3)", ... whose two paths are not taken.
+bool exists_on_disk(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Whether the job may not write these paths: one of them belongs to the batch already, or the
+// choice about existing files keeps the file on disk where the job would put its own.
+bool paths_blocked(const OutputPaths& paths, const std::set<std::string>& taken, ExistingFiles existing) {
+    if (taken.count(path_key(paths.engine_output_path)) || taken.count(path_key(paths.final_path))) return true;
+    if (paths.engine_output_path != paths.final_path && exists_on_disk(paths.engine_output_path)) return true;
+    return existing == ExistingFiles::KeepBoth && exists_on_disk(paths.final_path);
+}
+
+// The first of title, "title (2)", "title (3)", ... whose paths are not blocked.
 OutputPaths free_output_paths(const std::string& dir, const std::string& title, const std::string& extension,
-                              const std::set<std::string>& taken) {
+                              const std::set<std::string>& taken, ExistingFiles existing) {
     OutputPaths paths = paths_for_title(dir, title, extension);
-    for (int n = 2; taken.count(path_key(paths.engine_output_path)) || taken.count(path_key(paths.final_path)); ++n)
+    for (int n = 2; paths_blocked(paths, taken, existing); ++n)
         paths = paths_for_title(dir, title + " (" + std::to_string(n) + ")", extension);
     return paths;
 }
@@ -218,7 +231,11 @@ FittedPicture fit_picture(const ConversionSettings& settings, int source_width, 
 std::string output_title(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return name.substr(0, name.find('.'));
+    // Leading dots belong to the name (".clip" is a hidden file, not an extension of nothing).
+    const size_t first_letter = name.find_first_not_of('.');
+    const size_t dot = name.rfind('.');
+    return first_letter == std::string::npos || dot == std::string::npos || dot < first_letter ? name
+                                                                                                : name.substr(0, dot);
 }
 
 int duration_seconds(const std::string& text) {
@@ -298,6 +315,11 @@ std::string join_arguments(const std::vector<std::string>& tokens) {
 std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows) {
     const std::string folder = safe_output_folder(settings.output_folder);
     if (!folder.empty()) ensure_output_folder(folder);
+    return plan_jobs(settings, rows);
+}
+
+std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows) {
+    const std::string folder = safe_output_folder(settings.output_folder);
     const std::string dir = folder_prefix(folder);
     const std::string extension = output_extension(settings);
 
@@ -321,11 +343,14 @@ std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const 
         if (keeps_source_frame_rate(settings))
             probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
 
-        const OutputPaths paths = free_output_paths(dir, output_title(row.path), extension, taken);
+        const OutputPaths paths =
+            free_output_paths(dir, output_title(row.path), extension, taken, settings.existing_files);
         taken.insert(path_key(paths.engine_output_path));
         taken.insert(path_key(paths.final_path));
         job.engine_output_path = paths.engine_output_path;
         job.final_path = paths.final_path;
+        job.replace_existing = settings.existing_files == ExistingFiles::Replace;
+        job.skip = settings.existing_files == ExistingFiles::Skip && exists_on_disk(paths.final_path);
 
         job.tokens = job_tokens(settings, row.path, picture, job.engine_output_path, source_rate);
         job.arguments = join_arguments(job.tokens);

@@ -26,6 +26,9 @@ struct ConversionJob {
     std::string engine_output_path;  // folder + title without spaces + output_extension() (the last token)
     std::string final_path;          // folder + title + output_extension(): the name after the batch
     int expected_frames = 0;         // whole seconds of the source x frames per second
+    bool skip = false;               // final_path exists and the user chose Skip: not run, "Skipped"
+    bool replace_existing = false;   // the commit may replace a file at final_path; when false it
+                                     // takes the next free "title (n)" if final_path was taken meanwhile
 };
 
 // The ending of the files a job writes, which also makes the engine pick the container:
@@ -79,8 +82,9 @@ FittedPicture fit_picture(const ConversionSettings& settings, int source_width, 
 // counts them as one shape and scales without bands.
 bool ratios_print_same(double first, double second);
 
-// The title of a source path: the file name after the last "/" cut at its first "."; a name
-// that begins with "." gives an empty title.
+// The title of a source path: the file name after the last "/" without its last extension
+// ("trip.part1.mov" gives "trip.part1"); a name without a dot after its leading dots is kept
+// whole (".hidden" stays ".hidden", ".hidden.avi" gives ".hidden").
 std::string output_title(const std::string& path);
 
 // Whole seconds of an "h:m:s" text, each field read as atoi reads it (leading blanks, a sign,
@@ -114,6 +118,13 @@ std::string join_arguments(const std::vector<std::string>& tokens);
 // rate for "Same as source"), creates the
 // output folder, and gives a job whose output path would equal a source of the batch or an output
 // path of an earlier job the next free title "title (2)", "title (3)", ...
-// Files that existed before the batch are not avoided: the batch replaces them. A folder that
-// begins with "-" is written "./-..." so that the output token cannot read as an option.
+// A file already on disk at a job's final path is dealt with as settings.existing_files says:
+// KeepBoth moves the job on to the next free title, Replace sets replace_existing, Skip sets
+// skip. A file on disk at the spaceless engine path is never replaced: the job moves on to the
+// next free title whatever the choice. A folder that begins with "-" is written "./-..." so that
+// the output token cannot read as an option.
 std::vector<ConversionJob> build_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows);
+
+// The jobs build_jobs() would make, without creating the output folder: for telling the user
+// what a batch would do before anything is written.
+std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const std::vector<SourceRow>& rows);

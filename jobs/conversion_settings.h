@@ -16,6 +16,11 @@ enum AudioFormatIndex : int { AUDIO_AAC_LC = 0, AUDIO_AMR_NB = 1 };
 // Position of "Same as source" in the MP4 frame rate list (the 3GP list ends before it).
 constexpr int FRAME_RATE_SAME_AS_SOURCE = 10;
 
+// What happens when an output's final name is already taken by a file on disk; the value is the
+// item's position in existing_files_choices(). KeepBoth gives the new file the next free
+// "title (n)" name, so nothing is replaced unless the user chose Replace.
+enum class ExistingFiles : int { KeepBoth = 0, Replace = 1, Skip = 2 };
+
 constexpr int VOLUME_MIN = -200;
 constexpr int VOLUME_MAX = 200;
 
@@ -34,6 +39,7 @@ struct ConversionSettings {
     int frame_rate = 3;                    // position in frame_rate_choices(file_format) ("15")
     std::string video_bit_rate = "200";    // kbit/s
     ZoomMode zoom_mode = ZoomMode::LetterBox;
+    ExistingFiles existing_files = ExistingFiles::KeepBoth;
 };
 
 // One fixed list: its items in list order (never sorted) and the position selected by default.
@@ -56,6 +62,7 @@ const ChoiceList& picture_size_choices(int file_format = FILE_FORMAT_3GPP);   //
 const ChoiceList& frame_rate_choices(int file_format = FILE_FORMAT_3GPP);     // "5" ... "30 (NTSC)"; MP4 adds "Same as source"
 const ChoiceList& video_bit_rate_choices(int file_format = FILE_FORMAT_3GPP); // 3GP: "40" ... "1200"; MP4: "300" ... "4000"
 const ChoiceList& zoom_mode_choices();                                        // "LetterBox", "Pan & Scan", "Stretch"
+const ChoiceList& existing_files_choices();                                   // "Keep both", "Replace", "Skip"
 
 // The video bit rate item that suits a picture size: MP4 has one per size, the 3GP formats keep
 // their list default whatever the size.

@@ -71,10 +71,14 @@ void TerminalBatchView::finish_line(int row, const std::string& outcome) {
     std::fflush(out_);
 }
 
+void TerminalBatchView::reach_row(int row) {
+    show_entries_before(row_entries_[row]);
+    next_entry_ = std::max(next_entry_, row_entries_[row] + 1);
+}
+
 void TerminalBatchView::ShowCellProgress(int row, int column) {
     if (!valid(row, column)) return;
-    show_entries_before(row_entries_[row]);
-    next_entry_ = row_entries_[row] + 1;
+    reach_row(row);
     if (engine_log_) {
         std::fflush(engine_log_);
         job_log_start_ = std::ftell(engine_log_);
@@ -95,6 +99,8 @@ void TerminalBatchView::HideCellProgress(int, int) {}
 void TerminalBatchView::SetCellText(int row, int column, const std::string& text) {
     // A failure's line waits for its reason (ShowJobFailure).
     if (!valid(row, column) || text == "Failed") return;
+    // A skipped row gets no bar first: its entries before it are shown here.
+    reach_row(row);
     if (text == "Completed") percent_[row] = 100;
     finish_line(row, text);
 }

@@ -38,6 +38,8 @@ private:
     bool valid(int row, int column) const;
     // Shows the failures of entries before `entry` that are not shown yet.
     void show_entries_before(size_t entry);
+    // Shows the entries before the row's own and marks them shown.
+    void reach_row(int row);
     void draw(int row);
     void finish_line(int row, const std::string& outcome);
     std::string last_engine_line() const;

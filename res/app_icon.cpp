@@ -8,7 +8,9 @@ namespace {
 // The part of the banner that holds the film strip and the phone.
 const QRect kArtwork(2, 6, 104, 88);
 
-QPixmap tile(int size) {
+}  // namespace
+
+QPixmap application_icon_tile(int size) {
     QPixmap icon(size, size);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
@@ -23,10 +25,8 @@ QPixmap tile(int size) {
     return icon;
 }
 
-}  // namespace
-
 QIcon application_icon() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(tile(size));
+    for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(application_icon_tile(size));
     return icon;
 }

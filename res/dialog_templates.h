@@ -14,3 +14,6 @@ QPixmap load_bitmap(int id);
 
 // The windows' icon: the banner's film and phone on a rounded tile. Needs a QGuiApplication.
 QIcon application_icon();
+// The program's icon at size x size pixels, drawn from the banner's artwork (transparent corners);
+// also what the installed hicolor icons are made from.
+QPixmap application_icon_tile(int size);

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev googletest
   xvfb xauth
+  desktop-file-utils
 )
 
 missing=()

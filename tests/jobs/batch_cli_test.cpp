@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "conversion_settings.h"
 #include "fixtures.h"
 #include "run_process.h"
+#include "size_estimate.h"
 #include "temp_dir.h"
 
 namespace {
@@ -12,6 +16,26 @@ namespace fs = std::filesystem;
 
 ProcessResult run_quillmere(const std::vector<std::string>& arguments) {
     return run_process(QUILLMERE_PATH, arguments);
+}
+
+// The program run where there is no display at all: a QApplication would abort there.
+ProcessResult run_without_display(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", QUILLMERE_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run_process("/usr/bin/env", command);
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int count_files(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+    return count;
 }
 
 TEST(BatchCli, ConvertsEveryFileWithABarEach) {
@@ -149,6 +173,113 @@ TEST(BatchCli, UsageErrorsAndHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--batch -o FOLDER"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--zoom-mode"), std::string::npos);
+}
+
+TEST(QuillmereCommandLine, HelpAndVersionNeedNoDisplay) {
+    const ProcessResult wizard = run_without_display({});
+    ASSERT_NE(wizard.status, 0) << "the wizard itself needs a display: without one this test shows nothing";
+
+    for (const char* option : {"--help", "-h"}) {
+        const ProcessResult help = run_without_display({option});
+        EXPECT_EQ(help.status, 0) << option << help.err;
+        EXPECT_EQ(help.out.rfind("usage: quillmere [FILE...]\n", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("quillmere --batch -o FOLDER"), std::string::npos) << help.out;
+    }
+    const ProcessResult version = run_without_display({"--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "Quillmere 3GP Video Converter " QUILLMERE_VERSION "\n");
+
+    const ProcessResult batch_help = run_without_display({"--batch", "--help"});
+    EXPECT_EQ(batch_help.status, 0) << batch_help.err;
+    EXPECT_NE(batch_help.out.find("--if-exists keep|replace|skip"), std::string::npos) << batch_help.out;
+}
+
+TEST(BatchCli, DryRunTellsNamesAndSizesAndWritesNothing) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.duration = 2.0;
+    make_clip(spec, dir.file("trip.part1.avi"));
+    spec.container = "mov";
+    make_clip(spec, dir.file("b c.mov"));
+    fs::create_directory(dir.file("taken"));
+    std::ofstream(dir.file("taken/b c.3gp")) << "older";
+    const int files_before = count_files(dir.path());
+
+    ConversionSettings amr;
+    apply_audio_format(amr, AUDIO_AMR_NB);
+    const std::int64_t each = estimated_output_bytes(amr, 2.0);
+    const struct {
+        const char* if_exists;
+        const char* second_output;  // and what the second line ends with
+    } cases[] = {
+        {"keep", "b c (2).3gp: about "},
+        {"replace", "b c.3gp: about "},
+        {"skip", "b c.3gp: skipped, the file exists"},
+    };
+    for (const auto& c : cases) {
+        for (const char* folder : {"new/deeper", "taken"}) {
+            const ProcessResult result =
+                run_process(QUILLMERE_PATH, {"--batch", "--dry-run", "--audio-format", "AMR-NB", "--if-exists", c.if_exists,
+                                             "-o", folder, "trip.part1.avi", "b c.mov"}, "", dir.path());
+            const std::string out_folder = dir.file(folder);
+            const bool taken = std::string(folder) == "taken";
+            const bool skipped = taken && std::string(c.if_exists) == "skip";
+            const std::string second = taken ? c.second_output : "b c.3gp: about ";
+            const std::string expected =
+                "trip.part1.avi -> " + out_folder + "/trip.part1.3gp: about " + size_text(each) + "\n" +
+                "b c.mov -> " + out_folder + "/" + second + (skipped ? "" : size_text(each)) + "\n" +
+                "Total: about " + size_text(skipped ? each : 2 * each) + " for " + (skipped ? "1 file" : "2 files") +
+                " into " + out_folder + " (dry run: nothing converted)\n";
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.out, expected) << c.if_exists << " into " << folder;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.file("new")));
+    EXPECT_EQ(count_files(dir.path()), files_before);
+    EXPECT_EQ(contents(dir.file("taken/b c.3gp")), "older");
+
+    const ProcessResult unreadable =
+        run_process(QUILLMERE_PATH, {"--batch", "--dry-run", "-o", "out", "missing.avi", "b c.mov"}, "", dir.path());
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.out.rfind("missing.avi: cannot read the file: ", 0), 0u) << unreadable.out;
+    EXPECT_NE(unreadable.out.find("for 1 file into"), std::string::npos) << unreadable.out;
+}
+
+TEST(BatchCli, ExistingFilesAreKeptSkippedOrReplacedAsAsked) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.duration = 0.5;
+    make_clip(spec, dir.file("clip.avi"));
+    const auto convert = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = {"--batch", "-o", "out"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back("clip.avi");
+        return run_process(QUILLMERE_PATH, arguments, "", dir.path());
+    };
+
+    ASSERT_EQ(convert({}).status, 0);
+    const ProcessResult again = convert({});
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    ASSERT_TRUE(read_back(dir.file("out/clip.3gp")).opened);
+    ASSERT_TRUE(read_back(dir.file("out/clip (2).3gp")).opened) << "the same file converted twice keeps both";
+
+    std::ofstream(dir.file("out/clip.3gp"), std::ios::trunc) << "older";
+    const ProcessResult skip = convert({"--if-exists", "skip"});
+    EXPECT_EQ(skip.status, 0) << skip.out << skip.err;
+    EXPECT_NE(skip.out.find("Skipped"), std::string::npos) << skip.out;
+    EXPECT_NE(skip.out.find("0 of 1 file converted into " + dir.file("out") + ", 1 skipped"), std::string::npos)
+        << skip.out;
+    EXPECT_EQ(contents(dir.file("out/clip.3gp")), "older");
+    EXPECT_FALSE(fs::exists(dir.file("out/clip (3).3gp")));
+
+    const ProcessResult replace = convert({"--if-exists", "replace"});
+    EXPECT_EQ(replace.status, 0) << replace.out << replace.err;
+    EXPECT_TRUE(read_back(dir.file("out/clip.3gp")).opened) << "the older file was replaced";
+    EXPECT_FALSE(fs::exists(dir.file("out/clip (3).3gp")));
+
+    const ProcessResult bad = convert({"--if-exists", "overwrite"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("allowed values: keep, replace, skip"), std::string::npos) << bad.err;
 }
 
 }  // namespace

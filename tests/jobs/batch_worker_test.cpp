@@ -83,17 +83,19 @@ void expect_phone_file(const std::string& path) {
 
 TEST(FinishBatch, RenamesOnlyCompletedOutputsThatExist) {
     TempDir dir;
-    const auto job = [&](const std::string& engine_name, const std::string& final_name) {
+    const auto job = [&](const std::string& engine_name, const std::string& final_name, bool replace = false) {
         ConversionJob j;
         j.engine_output_path = dir.file(engine_name);
         j.final_path = dir.file(final_name);
+        j.replace_existing = replace;
         return j;
     };
     const std::vector<ConversionJob> jobs = {
-        job("SummerTrip.3gp", "Summer Trip.3gp"),  // output made, older final file replaced
-        job("NoOutput.3gp", "No Output.3gp"),      // completed without a file: older file kept
-        job("same.3gp", "same.3gp"),               // equal paths: untouched
-        job("BadClip.3gp", "Bad Clip.3gp"),        // failed: keeps its engine name, older file kept
+        job("SummerTrip.3gp", "Summer Trip.3gp", true),  // may replace: older final file replaced
+        job("NoOutput.3gp", "No Output.3gp"),            // completed without a file: older file kept
+        job("same.3gp", "same.3gp"),                     // equal paths: untouched
+        job("BadClip.3gp", "Bad Clip.3gp"),              // failed: keeps its engine name, older file kept
+        job("LateName.3gp", "Late Name.3gp"),            // final name taken meanwhile: next free one
     };
     write_text(dir.file("SummerTrip.3gp"), "new");
     write_text(dir.file("Summer Trip.3gp"), "old");
@@ -101,14 +103,22 @@ TEST(FinishBatch, RenamesOnlyCompletedOutputsThatExist) {
     write_text(dir.file("same.3gp"), "same");
     write_text(dir.file("BadClip.3gp"), "partial");
     write_text(dir.file("Bad Clip.3gp"), "old");
+    write_text(dir.file("LateName.3gp"), "new");
+    write_text(dir.file("Late Name.3gp"), "old");
+    write_text(dir.file("Late Name (2).3gp"), "old");
     const std::vector<JobResult> results = {{JobOutcome::Completed, {}}, {JobOutcome::Completed, {}},
-                                            {JobOutcome::Completed, {}}, {JobOutcome::Failed, "broken"}};
+                                            {JobOutcome::Completed, {}}, {JobOutcome::Failed, "broken"},
+                                            {JobOutcome::Completed, {}}};
 
     RecordingView view;
     finish_batch(jobs, results, view);
 
     EXPECT_EQ(contents(dir.file("Summer Trip.3gp")), "new");
     EXPECT_FALSE(fs::exists(dir.file("SummerTrip.3gp")));
+    EXPECT_EQ(contents(dir.file("Late Name.3gp")), "old");
+    EXPECT_EQ(contents(dir.file("Late Name (2).3gp")), "old");
+    EXPECT_EQ(contents(dir.file("Late Name (3).3gp")), "new");
+    EXPECT_FALSE(fs::exists(dir.file("LateName.3gp")));
     EXPECT_EQ(contents(dir.file("No Output.3gp")), "old");
     EXPECT_EQ(contents(dir.file("same.3gp")), "same");
     EXPECT_EQ(contents(dir.file("BadClip.3gp")), "partial");
@@ -202,8 +212,8 @@ TEST(RunBatch, FailedJobLeavesNoFileOfItsOwn) {
 
 TEST(RunBatch, SameTitlesAndASourceInTheOutputFolderAreAllKept) {
     TempDir dir;
-    const std::string part1 = make_source(dir, "clip.part1.avi");
-    const std::string part2 = make_source(dir, "clip.part2.avi");
+    const std::string part1 = make_source(dir, "clip.avi");
+    const std::string part2 = make_source(dir, "clip.mpg", "mpeg");
     const std::string phone = make_source(dir, "phone.3gp", "3gp");
     const std::string phone_before = contents(phone);
     ConversionSettings settings;
@@ -217,6 +227,45 @@ TEST(RunBatch, SameTitlesAndASourceInTheOutputFolderAreAllKept) {
     expect_phone_file(dir.file("clip (2).3gp"));
     expect_phone_file(dir.file("phone (2).3gp"));
     EXPECT_EQ(contents(phone), phone_before);
+}
+
+TEST(RunBatch, ExistingFilesAreKeptReplacedOrSkippedAsChosen) {
+    struct Case {
+        ExistingFiles choice;
+        const char* new_file;    // where the conversion ends up ("" for none)
+        const char* row_ending;  // the row's last text
+    };
+    const Case cases[] = {
+        {ExistingFiles::KeepBoth, "out/clip (2).3gp", "Completed"},
+        {ExistingFiles::Replace, "out/clip.3gp", "Completed"},
+        {ExistingFiles::Skip, "", "Skipped"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string source = make_source(dir, "clip.avi");
+        fs::create_directory(dir.file("out"));
+        write_text(dir.file("out/clip.3gp"), "older");
+        ConversionSettings settings;
+        settings.output_folder = dir.file("out");
+        settings.existing_files = c.choice;
+        const std::string label = existing_files_choices().items[static_cast<size_t>(c.choice)];
+
+        RecordingView view;
+        const std::vector<JobResult> results = run(build_jobs(settings, rows_for({source})), view);
+
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(view.events.at(view.events.size() - 3), "text 0 2 " + std::string(c.row_ending)) << label;
+        if (*c.new_file) {
+            EXPECT_EQ(results[0].outcome, JobOutcome::Completed) << label << results[0].message;
+            expect_phone_file(dir.file(c.new_file));
+        } else {
+            EXPECT_EQ(results[0].outcome, JobOutcome::Skipped) << label;
+            EXPECT_EQ(view.events.size(), 3u) << "a skipped job shows no bar";
+        }
+        if (c.choice != ExistingFiles::Replace) {
+            EXPECT_EQ(contents(dir.file("out/clip.3gp")), "older") << label;
+        }
+    }
 }
 
 TEST(BatchRun, StopEndsTheRunningJobAndSkipsTheRest) {

@@ -162,15 +162,20 @@ TEST(OutputExtension, OnePerFileFormat) {
     }
 }
 
-TEST(OutputTitle, CutsAtTheFirstDotOfTheName) {
+TEST(OutputTitle, KeepsTheWholeNameWithoutItsLastExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"/videos/Summer Trip.avi", "Summer Trip"},
-        {"/videos/Summer.Trip.avi", "Summer"},
+        {"/videos/Summer.Trip.avi", "Summer.Trip"},
+        {"/videos/short_0.5s.mp4", "short_0.5s"},
+        {"/videos/trip.part1.mov", "trip.part1"},
         {"/videos/clip", "clip"},
         {"/videos.d/clip", "clip"},
-        {"/videos/.hidden.avi", ""},
+        {"/videos/clip.", "clip"},
+        {"/videos/.hidden.avi", ".hidden"},
+        {"/videos/.hidden", ".hidden"},
+        {"/videos/..", ".."},
         {"relative.mpg", "relative"},
-        {"/a.b/c d.e.f", "c d"},
+        {"/a.b/c d.e.f", "c d.e"},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(output_title(path), title) << path;
 }
@@ -281,10 +286,27 @@ TEST(BuildJobs, TakesOnlyTickedRowsAndKeepsPathsWhole) {
     EXPECT_TRUE(build_jobs(settings, {{other, "", "", false}}).empty());
 }
 
+TEST(BuildJobs, NamesThatDifferOnlyAfterTheFirstDotGiveTwoFiles) {
+    TempDir dir;
+    const std::string part1 = make_source(dir, "trip.part1.mov");
+    const std::string part2 = make_source(dir, "trip.part2.avi");
+    const std::string short_clip = make_source(dir, "short_0.5s.mp4");
+    ConversionSettings settings;
+    settings.output_folder = dir.file("out");
+
+    const std::vector<ConversionJob> jobs =
+        build_jobs(settings, {{part1, "", "", true}, {part2, "", "", true}, {short_clip, "", "", true}});
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(jobs[0].final_path, dir.file("out/trip.part1.3gp"));
+    EXPECT_EQ(jobs[1].final_path, dir.file("out/trip.part2.3gp"));
+    EXPECT_EQ(jobs[2].final_path, dir.file("out/short_0.5s.3gp"));
+    EXPECT_EQ(jobs[2].tokens.back(), dir.file("out/short_0.5s.3gp"));
+}
+
 TEST(BuildJobs, NeverLetsTwoJobsOrASourceShareAnOutput) {
     TempDir dir;
-    const std::string part1 = make_source(dir, "clip.part1.avi");
-    const std::string part2 = make_source(dir, "clip.part2.avi");
+    const std::string part1 = make_source(dir, "clip.avi");
+    const std::string part2 = make_source(dir, "clip.mpg");
     const std::string spaced = make_source(dir, "clip 2.avi");
     const std::string inside = make_source(dir, "phone.3gp");
     ConversionSettings settings;
@@ -407,6 +429,90 @@ TEST(BuildJobs, Mp4SameAsSourceTakesTheSourceRate) {
     EXPECT_EQ(std::find(tokens.begin(), tokens.end(), "-r"), tokens.end());
     EXPECT_EQ(expected_frame_count(settings, "00:01:40"), 0);
     EXPECT_EQ(expected_frame_count(settings, "00:01:40", {50, 1}), 5000);
+}
+
+// What the builder makes of files already in the output folder, for each choice: the row's
+// expected final name, and whether the job is skipped or may replace.
+struct ExistingCase {
+    ExistingFiles choice;
+    const char* final_name;
+    const char* engine_name;
+    bool skip;
+    bool replace;
+};
+
+TEST(BuildJobs, ExistingFilesFollowTheUsersChoice) {
+    const ExistingCase cases[] = {
+        {ExistingFiles::KeepBoth, "Summer Trip (3).3gp", "SummerTrip(3).3gp", false, false},
+        {ExistingFiles::Replace, "Summer Trip.3gp", "SummerTrip.3gp", false, true},
+        {ExistingFiles::Skip, "Summer Trip.3gp", "SummerTrip.3gp", true, false},
+    };
+    for (const ExistingCase& c : cases) {
+        TempDir dir;
+        const std::string source = make_source(dir, "Summer Trip.avi");
+        const std::string fresh = make_source(dir, "new.avi");
+        fs::create_directory(dir.file("out"));
+        for (const char* name : {"Summer Trip.3gp", "Summer Trip (2).3gp"}) write_empty_file(dir.file("out/" + std::string(name)));
+        ConversionSettings settings;
+        settings.output_folder = dir.file("out");
+        settings.existing_files = c.choice;
+
+        const std::vector<ConversionJob> jobs = build_jobs(settings, {{source, "", "", true}, {fresh, "", "", true}});
+        ASSERT_EQ(jobs.size(), 2u);
+        const std::string label = existing_files_choices().items[static_cast<size_t>(c.choice)];
+        EXPECT_EQ(jobs[0].final_path, dir.file("out/" + std::string(c.final_name))) << label;
+        EXPECT_EQ(jobs[0].engine_output_path, dir.file("out/" + std::string(c.engine_name))) << label;
+        EXPECT_EQ(jobs[0].tokens.back(), jobs[0].engine_output_path) << label;
+        EXPECT_EQ(jobs[0].skip, c.skip) << label;
+        EXPECT_EQ(jobs[0].replace_existing, c.replace) << label;
+        // A source with nothing in its way is never skipped, whatever the choice.
+        EXPECT_EQ(jobs[1].final_path, dir.file("out/new.3gp")) << label;
+        EXPECT_FALSE(jobs[1].skip) << label;
+    }
+}
+
+TEST(BuildJobs, ConvertingTheSameFileTwiceKeepsBothByDefault) {
+    TempDir dir;
+    const std::string source = make_source(dir, "clip.avi");
+    ConversionSettings settings;
+    settings.output_folder = dir.file("out");
+    ASSERT_EQ(settings.existing_files, ExistingFiles::KeepBoth);
+
+    const ConversionJob first = build_jobs(settings, {{source, "", "", true}}).at(0);
+    write_empty_file(first.final_path);
+    const ConversionJob second = build_jobs(settings, {{source, "", "", true}}).at(0);
+    EXPECT_EQ(first.final_path, dir.file("out/clip.3gp"));
+    EXPECT_EQ(second.final_path, dir.file("out/clip (2).3gp"));
+    EXPECT_FALSE(second.replace_existing);
+}
+
+TEST(BuildJobs, AFileAtTheSpacelessWorkingNameIsNeverReplaced) {
+    for (ExistingFiles choice : {ExistingFiles::KeepBoth, ExistingFiles::Replace, ExistingFiles::Skip}) {
+        TempDir dir;
+        const std::string source = make_source(dir, "a b.avi");
+        fs::create_directory(dir.file("out"));
+        write_empty_file(dir.file("out/ab.3gp"));
+        ConversionSettings settings;
+        settings.output_folder = dir.file("out");
+        settings.existing_files = choice;
+
+        const ConversionJob job = build_jobs(settings, {{source, "", "", true}}).at(0);
+        EXPECT_EQ(job.engine_output_path, dir.file("out/ab(2).3gp"));
+        EXPECT_EQ(job.final_path, dir.file("out/a b (2).3gp"));
+        EXPECT_FALSE(job.skip);
+    }
+}
+
+TEST(PlanJobs, CreatesNoFolder) {
+    TempDir dir;
+    const std::string source = make_source(dir, "clip.avi");
+    ConversionSettings settings;
+    settings.output_folder = dir.file("not yet");
+
+    const std::vector<ConversionJob> jobs = plan_jobs(settings, {{source, "00:00:02", "", true}});
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].final_path, dir.file("not yet/clip.3gp"));
+    EXPECT_FALSE(fs::exists(dir.file("not yet")));
 }
 
 TEST(BuildJobs, CreatesOneMissingFolderLevel) {

@@ -1,0 +1,17 @@
+// How big a job's output file will be, told before converting: from the source's duration and
+// the bit rates the settings hold, plus what the encoders and the container add to them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "conversion_settings.h"
+
+// Estimated size in bytes of the file that `settings` make from a source lasting
+// `duration_seconds`. 0 for a duration that is 0, negative or not a number. Measured on filmed-
+// like footage of a minute and more, it comes within a few per cent of the real output.
+std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds);
+
+// A size for people, in the decimal units file managers use: "950 bytes", "640 kB", "1.9 MB",
+// "2.05 GB".
+std::string size_text(std::int64_t bytes);

@@ -1,0 +1,17 @@
+# `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` installs.
+set(CPACK_PACKAGE_NAME quillmere)
+set(CPACK_PACKAGE_VENDOR "Quillmere")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video converter for mobile phones (.3gp)")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Converts video files of common container formats into .3gp phone files (MPEG-4 video with\
+ AAC-LC or AMR-NB audio) in a three-page wizard, or from the terminal with quillmere --batch.\
+ The conversion engine also ships as the command-line program cvtr.")
+set(CPACK_PACKAGE_CONTACT "Quillmere developers <quillmere@localhost>")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY quillmere)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+# The libraries the programs link come from dpkg-shlibdeps; the AMR-NB encoder is only in the
+# "extra" build of the codec library, which stands in for the plain one.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libavcodec-extra59")
+include(CPack)

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "command_builder.h"
+#include "fixtures.h"
+#include "run_process.h"
+#include "size_estimate.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ConversionSettings amr_settings(const std::string& bit_rate) {
+    ConversionSettings settings;
+    apply_audio_format(settings, AUDIO_AMR_NB);
+    settings.audio_bit_rate = bit_rate;
+    return settings;
+}
+
+TEST(EstimatedOutputBytes, NoDurationGivesNothing) {
+    const ConversionSettings settings;
+    for (double duration : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(estimated_output_bytes(settings, duration), 0) << duration;
+    EXPECT_GT(estimated_output_bytes(settings, 0.5), 0);
+}
+
+TEST(EstimatedOutputBytes, GrowsWithTheDurationAndTheChosenBitRates) {
+    ConversionSettings settings;
+    const std::int64_t minute = estimated_output_bytes(settings, 60);
+    // Everything but the fixed header is paid per second.
+    EXPECT_EQ(estimated_output_bytes(settings, 120) - minute, estimated_output_bytes(settings, 180) - estimated_output_bytes(settings, 120));
+
+    settings.video_bit_rate = "400";
+    EXPECT_EQ(estimated_output_bytes(settings, 60) - minute, 200000 / 8 * 60) << "200 kbit/s more for a minute";
+    settings.video_bit_rate = "200";
+    settings.audio_bit_rate = "16";
+    EXPECT_EQ(minute - estimated_output_bytes(settings, 60), 32000 / 8 * 60) << "32 kbit/s less for a minute";
+}
+
+TEST(EstimatedOutputBytes, AmrFramesHaveFixedSizes) {
+    // Each 20 ms frame of a mode is a whole number of bytes, header included: 12.2 kbit/s makes
+    // 32-byte frames (12.8 kbit/s), 4.75 kbit/s 13-byte frames (5.2 kbit/s).
+    const struct {
+        const char* mode;
+        int frame_bytes;
+    } modes[] = {{"4.750", 13}, {"5.150", 14}, {"5.900", 16}, {"6.700", 18},
+                 {"7.400", 20}, {"7.950", 21}, {"10.200", 27}, {"12.200", 32}};
+    const std::int64_t smallest = estimated_output_bytes(amr_settings("4.750"), 100);
+    for (const auto& mode : modes)
+        EXPECT_EQ(estimated_output_bytes(amr_settings(mode.mode), 100) - smallest, (mode.frame_bytes - 13) * 50 * 100)
+            << mode.mode;
+}
+
+TEST(SizeText, DecimalUnits) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 bytes"},        {999, "999 bytes"},  {1000, "1 kB"},        {640000, "640 kB"},
+        {999499, "999 kB"},    {999500, "1.0 MB"},  {1949999, "1.9 MB"},   {2056249, "2.1 MB"},
+        {999949999, "999.9 MB"}, {2050000000, "2.05 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(size_text(bytes), text) << bytes;
+}
+
+// The estimate against what the engine really writes: a 65-second source with filmed-like detail
+// and sound, converted by cvtr with the job's own argument list.
+struct Setting {
+    const char* label;
+    int audio_format;
+    const char* audio_bit_rate;
+    int picture_size;
+    int frame_rate;
+    const char* video_bit_rate;
+};
+
+TEST(EstimatedOutputBytes, WithinFifteenPercentOfRealOutputsOfAMinuteAndMore) {
+    ClipSpec spec;
+    spec.detailed = true;
+    spec.width = 320;
+    spec.height = 240;
+    spec.duration = 65.0;
+    spec.channels = 2;
+    spec.sample_rate = 44100;
+    const std::string source = fixture_clip("detailed_65s.avi", spec);
+    std::string duration_text, type_text;
+
+    const Setting settings_table[] = {
+        {"defaults: AAC-LC 48k, 176x144, 15 fps, 200k", AUDIO_AAC_LC, "48", 1, 3, "200"},
+        {"AMR-NB 12.2k, 176x144, 12 fps, 96k", AUDIO_AMR_NB, "12.200", 1, 2, "96"},
+        {"AAC-LC 24k, 128x96, 10 fps, 64k", AUDIO_AAC_LC, "24", 0, 1, "64"},
+        {"AAC-LC 48k, 352x288, 25 fps, 640k", AUDIO_AAC_LC, "48", 2, 8, "640"},
+    };
+    for (const Setting& s : settings_table) {
+        TempDir dir;
+        ConversionSettings settings;
+        apply_audio_format(settings, s.audio_format);
+        settings.audio_bit_rate = s.audio_bit_rate;
+        settings.picture_size = s.picture_size;
+        settings.frame_rate = s.frame_rate;
+        settings.video_bit_rate = s.video_bit_rate;
+        settings.output_folder = dir.path();
+        const ConversionJob job = build_jobs(settings, {{source, "00:01:05", "", true}}).at(0);
+
+        const ProcessResult run = run_cvtr({job.tokens.begin() + 1, job.tokens.end()});
+        ASSERT_EQ(run.status, 0) << s.label << "\n" << run.err;
+        const double actual = static_cast<double>(fs::file_size(job.engine_output_path));
+        const double estimate = static_cast<double>(estimated_output_bytes(settings, 65.0));
+        const double off = (estimate - actual) / actual;
+        std::printf("[ estimate ] %-45s real %9.0f  estimate %9.0f  %+5.1f %%\n", s.label, actual, estimate, off * 100);
+        EXPECT_LT(std::fabs(off), 0.15) << s.label << ": real " << actual << " bytes, estimate " << estimate;
+    }
+}
+
+}  // namespace
