@@ -85,8 +85,9 @@ private:
 };
 
 // Runs the batch on its worker thread; Ctrl+C (or a termination signal) stops it the way the
-// wizard's Cancel does: the running file is closed properly and the rest are skipped.
-std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view) {
+// wizard's Cancel does: the files being converted are stopped and leave nothing, the rest are
+// skipped.
+std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view, int simultaneous_jobs) {
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
@@ -94,9 +95,11 @@ std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view
     sigaction(SIGINT, &action, &old_int);
     sigaction(SIGTERM, &action, &old_term);
 
-    BatchRun run(std::move(jobs), view);
+    BatchOptions options;
+    options.simultaneous_jobs = simultaneous_jobs;
+    BatchRun run(std::move(jobs), view, options);
     while (!run.finished()) {
-        if (interrupted || received_signal.load() != 0) run.request_stop();
+        if (interrupted) run.request_stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     run.join();
@@ -159,17 +162,17 @@ int run_batch_cli(int argc, char** argv) {
 
     engine_init_libraries();
     const bool is_terminal = isatty(fileno(stdout)) != 0;
-    // The engine's messages would break the bars; they are kept aside to explain failures.
-    FilePtr engine_log(std::tmpfile());
-    if (!engine_log) engine_log.reset(std::fopen("/dev/null", "w"));
     ProbedSources sources;
-    std::vector<JobResult> results;
     {
-        const EngineStreamsRedirect redirect(engine_log.get());
+        // The libraries' complaints about unreadable files would break the bars; each such file
+        // gets its own line with the reason instead.
+        FilePtr quiet(std::fopen("/dev/null", "w"));
+        const EngineStreamsRedirect redirect(quiet.get());
         sources = probe_sources(options.files);
-        TerminalBatchView view(stdout, is_terminal, sources.entries, engine_log.get());
-        results = run_jobs(build_jobs(options.settings, sources.rows), view);
     }
+    TerminalBatchView view(stdout, is_terminal, sources.entries);
+    const std::vector<JobResult> results =
+        run_jobs(build_jobs(options.settings, sources.rows), view, options.simultaneous_jobs);
 
     int completed = 0, skipped = 0;
     for (const JobResult& result : results) {
@@ -181,7 +184,7 @@ int run_batch_cli(int argc, char** argv) {
                 options.settings.output_folder.c_str());
     if (skipped > 0) std::printf(", %d skipped (already there)", skipped);
     std::printf("\n");
-    if (interrupted || received_signal.load() != 0) return 255;
+    if (interrupted) return 255;
     // Files the user chose to skip count as done.
     return completed + skipped == total ? 0 : 1;
 }

@@ -101,7 +101,8 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
-           name == "--volume" || name == "--if-exists" || find_choice_option(name) != nullptr;
+           name == "--volume" || name == "--if-exists" || name == "-j" ||
+           name == "--jobs" || find_choice_option(name) != nullptr;
 }
 
 // The words of --if-exists, in the order of existing_files_choices().
@@ -117,11 +118,11 @@ bool parse_if_exists(const std::string& value, ExistingFiles& existing) {
     return false;
 }
 
-bool parse_volume(const std::string& value, int& volume) {
+bool parse_whole_number(const std::string& value, int min, int max, int& number) {
     char* end = nullptr;
     const long parsed = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || parsed < VOLUME_MIN || parsed > VOLUME_MAX) return false;
-    volume = static_cast<int>(parsed);
+    if (value.empty() || *end != '\0' || parsed < min || parsed > max) return false;
+    number = static_cast<int>(parsed);
     return true;
 }
 
@@ -208,9 +209,16 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         }
         option.store(settings, list, index);
     }
-    if (values.count("--volume") && !parse_volume(values["--volume"], settings.volume)) {
+    if (values.count("--volume") && !parse_whole_number(values["--volume"], VOLUME_MIN, VOLUME_MAX, settings.volume)) {
         error = "invalid value \"" + values["--volume"] + "\" for --volume; allowed values: a whole number from " +
                 std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX);
+        return false;
+    }
+    const auto jobs_value = values.count("-j") ? values.find("-j") : values.find("--jobs");
+    const std::string jobs = jobs_value == values.end() ? "" : jobs_value->second;
+    if (jobs_value != values.end() && !parse_whole_number(jobs, 1, MAX_SIMULTANEOUS_JOBS, options.simultaneous_jobs)) {
+        error = "invalid value \"" + jobs + "\" for --jobs; allowed values: a whole number from 1 to " +
+                std::to_string(MAX_SIMULTANEOUS_JOBS);
         return false;
     }
     if (values.count("--if-exists") && !parse_if_exists(values["--if-exists"], settings.existing_files)) {
@@ -228,8 +236,8 @@ std::string batch_cli_help(const std::string& program_name) {
     const AudioChoices& mp4_audio = audio_choices(AUDIO_AAC_LC, FILE_FORMAT_MP4);
     return "usage: " + program_name + " --batch -o FOLDER [options] FILE...\n"
         "Converts every FILE into FOLDER/<title>.3gp (MPEG-4 video, AAC-LC or AMR-NB audio), .3g2 (the\n"
-        "same in the 3GPP2 container) or .mp4 (H.264 video, AAC-LC audio), one after the other, with a\n"
-        "progress bar per file.\n"
+        "same in the 3GPP2 container) or .mp4 (H.264 video, AAC-LC audio), several at once, with a\n"
+        "progress bar per file and one for the whole batch.\n"
         "\n"
         "  -o, --output-folder FOLDER  where the files go (created if missing)\n"
         "  --file-format FORMAT        " + allowed_values(file_format_choices()) + " (or MP4); default \"3GPP\"\n"
@@ -264,11 +272,14 @@ std::string batch_cli_help(const std::string& program_name) {
         "                              replace it, or skip that source\n"
         "  --dry-run                   list each source, its output file and its estimated size,\n"
         "                              and the total; converts nothing and creates no folder\n"
+        "  -j, --jobs N                files converted at once, 1 to " + std::to_string(MAX_SIMULTANEOUS_JOBS) +
+        "; default: one per processor core\n"
         "  -h, --help                  show this text\n"
         "\n"
         "Values match case-insensitively; numbers may be given without their label (24 for \"24 (Film)\").\n"
-        "q (on a terminal) or Ctrl+C stops the batch: the running file is closed properly, the rest\n"
-        "are skipped.\n"
+        "Ctrl+C stops the batch: the files being converted are stopped and leave nothing behind,\n"
+        "finished files are kept, the rest are skipped. Each file's converter output is kept in a log\n"
+        "under $XDG_STATE_HOME/quillmere/logs (default ~/.local/state/quillmere/logs).\n"
         "Exit status: 0 when every file was converted, 1 when any failed or was stopped, 2 for a bad\n"
         "command line, 255 after Ctrl+C or a termination signal.\n";
 }

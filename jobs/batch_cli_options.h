@@ -11,7 +11,11 @@ struct BatchCliOptions {
     std::vector<std::string> files;  // as given, in order
     bool show_help = false;
     bool dry_run = false;            // tell what would be made and how big, convert nothing
+    int simultaneous_jobs = 0;       // --jobs N; 0: one per usable core
 };
+
+// The most jobs --jobs accepts.
+constexpr int MAX_SIMULTANEOUS_JOBS = 64;
 
 // Parses argv[1..argc-1] ("--batch" itself is skipped wherever it stands). Returns false with a
 // message for the user in `error` (naming the option and the allowed values) on a bad command

@@ -2,9 +2,12 @@
 // page implements it by carrying every call over to the user-interface thread; the command-line
 // batch mode implements it on the terminal. All calls come from the worker's thread, one at a
 // time, in the order the batch makes them; a row or column that does not exist is ignored.
+// Several rows may be running at once: their calls interleave.
 #pragma once
 
 #include <string>
+
+#include "batch_progress.h"
 
 // Column of the conversion list that shows a job's state.
 constexpr int PROGRESS_COLUMN = 2;
@@ -16,12 +19,17 @@ public:
     virtual void SetCellText(int row, int column, const std::string& text) = 0;
     // A progress bar at 0 %, with its percentage as text.
     virtual void ShowCellProgress(int row, int column) = 0;
-    // percent is 0 to 100; called from the engine's progress report while the job runs.
+    // percent is 0 to 100; called whenever the running job's percentage changes.
     virtual void SetCellProgress(int row, int column, int percent) = 0;
     virtual void HideCellProgress(int row, int column) = 0;
-    // The job of `row` failed; `reason` is the engine's last message (may be empty). Called after
+    // The job of `row` failed; `reason` says why (never empty). Called after
     // the row shows "Failed", e.g. to set the cell's tool tip.
     virtual void ShowJobFailure(int row, const std::string& reason) = 0;
+    // The job of `row` completed with a warning (the converter's "Warning: ..." line). Called
+    // after the row shows "Completed".
+    virtual void ShowJobWarning(int row, const std::string& warning) = 0;
+    // The whole batch's figures; called whenever they change, and once more at its end.
+    virtual void ShowBatchProgress(const BatchProgress& progress) = 0;
 
     virtual void EnableBack(bool enable) = 0;
     virtual void EnableFinish(bool enable) = 0;

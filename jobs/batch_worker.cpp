@@ -1,11 +1,283 @@
 #include "batch_worker.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "cvtr.h"
+#include <chrono>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "converter_child.h"
+#include "converter_output.h"
+#include "job_log.h"
+#include "output_commit.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the loop sleeps at most between looks at the stop request, the watchdog and children
+// that ended.
+constexpr int kPollMs = 100;
+// A stopped child gets this long to end on SIGTERM before it is killed.
+constexpr auto kStopGrace = std::chrono::milliseconds(600);
+constexpr size_t kKeptLogs = 500;
+// Read by the converter: its decoders' and encoders' thread count, for a job that may use cores
+// no other job of the batch needs.
+constexpr const char* kThreadsVariable = "CVTR_THREADS";
+
+struct RunningJob {
+    RunningJob(size_t job_index, const ConversionJob& job)
+        : index(job_index), output(job.expected_frames, duration_seconds(job.duration_text)) {}
+
+    size_t index;
+    ConverterOutput output;
+    std::unique_ptr<JobLog> log;
+    std::unique_ptr<ConverterChild> child;
+    std::string temporary;
+    Clock::time_point last_output = Clock::now();
+    bool timed_out = false;
+};
+
+bool file_has_data(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+class BatchScheduler {
+public:
+    BatchScheduler(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
+                   const std::atomic<bool>& stop_requested)
+        : jobs_(jobs), view_(view), options_(options), stop_requested_(stop_requested), results_(jobs.size()),
+          tally_(durations(jobs)), max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))),
+          cores_(usable_cores()) {}
+
+    std::vector<JobResult> run() {
+        converter_ = find_converter_program(options_.converter);
+        log_folder_ = options_.log_folder.empty() ? default_job_log_folder() : options_.log_folder;
+        if (!log_folder_.empty()) prune_job_logs(log_folder_, kKeptLogs);
+        report_batch();
+        for (;;) {
+            handle_stop();
+            start_due_jobs();
+            if (running_.empty() && (stopping_ || next_job_ >= jobs_.size())) break;
+            wait_for_output();
+            check_watchdog();
+            collect_ended_jobs();
+            report_batch();
+        }
+        report_batch();
+        view_.EnableBack(true);
+        view_.EnableFinish(true);
+        return std::move(results_);
+    }
+
+private:
+    static std::vector<double> durations(const std::vector<ConversionJob>& jobs) {
+        std::vector<double> seconds;
+        for (const ConversionJob& job : jobs) seconds.push_back(duration_seconds(job.duration_text));
+        return seconds;
+    }
+
+    int row(size_t index) const { return static_cast<int>(index); }
+
+    void start_due_jobs() {
+        while (!stopping_ && running_.size() < max_running_ && next_job_ < jobs_.size()) {
+            const size_t index = next_job_++;
+            if (jobs_[index].skip) {
+                results_[index].outcome = JobOutcome::Skipped;
+                view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(JobOutcome::Skipped));
+                tally_.set_done(index, true);
+                continue;
+            }
+            start_job(index);
+        }
+    }
+
+    // Jobs that will run beside this one share the cores; a job alone gets the idle ones.
+    int threads_for_next_child() const {
+        size_t waiting = 0;
+        for (size_t j = next_job_; j < jobs_.size(); ++j) waiting += jobs_[j].skip ? 0 : 1;
+        const size_t together = std::min(max_running_, running_.size() + 1 + waiting);
+        return std::max(1, cores_ / static_cast<int>(std::max<size_t>(together, 1)));
+    }
+
+    void start_job(size_t index) {
+        const ConversionJob& job = jobs_[index];
+        view_.ShowCellProgress(row(index), PROGRESS_COLUMN);
+        auto running = std::make_unique<RunningJob>(index, job);
+        std::string error;
+        if (converter_.empty()) {
+            end_without_start(index, "the converter program \"cvtr\" was not found");
+            return;
+        }
+        if (job.tokens.empty()) {
+            end_without_start(index, "the job has no command line");
+            return;
+        }
+        running->temporary = create_temporary_output(job.engine_output_path, error);
+        if (running->temporary.empty()) {
+            end_without_start(index, error);
+            return;
+        }
+        std::vector<std::string> arguments = job.tokens;
+        arguments.back() = running->temporary;
+        running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, join_arguments(arguments));
+        std::vector<std::string> environment;
+        if (const int threads = threads_for_next_child(); threads > 1)
+            environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
+        try {
+            running->child = std::make_unique<ConverterChild>(converter_, arguments, environment);
+        } catch (const std::runtime_error& failure) {
+            std::remove(running->temporary.c_str());
+            results_[index].log_path = running->log->path();
+            end_without_start(index, failure.what());
+            return;
+        }
+        running_.push_back(std::move(running));
+    }
+
+    void end_without_start(size_t index, const std::string& reason) {
+        results_[index].outcome = JobOutcome::Failed;
+        results_[index].message = reason;
+        show_row_end(index);
+    }
+
+    void wait_for_output() {
+        std::vector<pollfd> fds;
+        for (const auto& running : running_) {
+            for (const int fd : {running->child->output_fd(), running->child->error_fd()})
+                if (fd >= 0) fds.push_back({fd, POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), kPollMs) <= 0) return;
+        for (const auto& running : running_) read_output(*running);
+    }
+
+    // Answers whether anything came.
+    bool read_output(RunningJob& running) {
+        std::string out, err;
+        if (running.child->output_fd() >= 0) running.child->read_available(running.child->output_fd(), out);
+        if (running.child->error_fd() >= 0) running.child->read_available(running.child->error_fd(), err);
+        if (out.empty() && err.empty()) return false;
+        running.last_output = Clock::now();
+        running.log->write(out);
+        running.log->write(err);
+        if (running.output.add_error_text(err)) {
+            view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, running.output.percent());
+            tally_.set_percent(running.index, running.output.percent());
+        }
+        return true;
+    }
+
+    void handle_stop() {
+        if (!stopping_ && stop_requested_.load()) {
+            stopping_ = true;
+            stop_deadline_ = Clock::now() + kStopGrace;
+            for (const auto& running : running_) running->child->send_signal(SIGTERM);
+        } else if (stopping_ && Clock::now() >= stop_deadline_) {
+            for (const auto& running : running_) running->child->send_signal(SIGKILL);
+        }
+    }
+
+    void check_watchdog() {
+        const auto limit = std::chrono::seconds(options_.watchdog_seconds);
+        for (const auto& running : running_) {
+            if (running->timed_out || Clock::now() - running->last_output < limit) continue;
+            running->timed_out = true;
+            running->child->send_signal(SIGKILL);
+        }
+    }
+
+    void collect_ended_jobs() {
+        for (auto it = running_.begin(); it != running_.end();) {
+            RunningJob& running = **it;
+            const std::optional<ChildExit> exit = running.child->try_collect();
+            if (!exit) {
+                ++it;
+                continue;
+            }
+            // What the child wrote just before it ended is still in the pipes.
+            while (running.child->streams_open() && read_output(running)) {
+            }
+            end_job(running, *exit);
+            it = running_.erase(it);
+        }
+    }
+
+    void end_job(RunningJob& running, const ChildExit& exit) {
+        const ConversionJob& job = jobs_[running.index];
+        JobResult& result = results_[running.index];
+        result.log_path = running.log->path();
+        const bool exited_well = !exit.signalled && exit.code == 0 && !running.timed_out;
+        if (exited_well && file_has_data(running.temporary)) {
+            std::string error;
+            result.output_path = commit_output(running.temporary, job.final_path, job.replace_existing, error);
+            result.outcome = result.output_path.empty() ? JobOutcome::Failed : JobOutcome::Completed;
+            result.message = result.output_path.empty() ? "the converted file could not be named " + job.final_path + ": " + error : "";
+            result.warning = running.output.last_warning();
+        } else if (running.timed_out) {
+            result.outcome = JobOutcome::Failed;
+            result.message = "the converter made no progress for " + std::to_string(options_.watchdog_seconds) +
+                             " seconds and was stopped";
+        } else if (stopping_) {
+            result.outcome = JobOutcome::Stopped;
+        } else {
+            result.outcome = JobOutcome::Failed;
+            result.message = failure_reason(running, exit);
+        }
+        if (result.outcome != JobOutcome::Completed) std::remove(running.temporary.c_str());
+        show_row_end(running.index);
+    }
+
+    static std::string failure_reason(const RunningJob& running, const ChildExit& exit) {
+        if (exit.signalled) return "the converter stopped unexpectedly (signal " + std::to_string(exit.code) + ")";
+        if (exit.code == 0) return "the converter ended without making a file";
+        if (!running.output.last_message().empty()) return running.output.last_message();
+        return "the converter ended with status " + std::to_string(exit.code);
+    }
+
+    void show_row_end(size_t index) {
+        const JobResult& result = results_[index];
+        tally_.set_done(index);
+        view_.HideCellProgress(row(index), PROGRESS_COLUMN);
+        view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(result.outcome));
+        if (result.outcome == JobOutcome::Failed) view_.ShowJobFailure(row(index), result.message);
+        if (result.outcome == JobOutcome::Completed && !result.warning.empty())
+            view_.ShowJobWarning(row(index), result.warning);
+    }
+
+    void report_batch() {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - started_).count();
+        const BatchProgress figures = tally_.figures(elapsed);
+        if (shown_ && figures == *shown_) return;
+        shown_ = figures;
+        view_.ShowBatchProgress(figures);
+    }
+
+    const std::vector<ConversionJob>& jobs_;
+    BatchView& view_;
+    const BatchOptions& options_;
+    const std::atomic<bool>& stop_requested_;
+    std::vector<JobResult> results_;
+    BatchTally tally_;
+    const size_t max_running_;
+    const int cores_;
+    std::string converter_;
+    std::string log_folder_;
+    std::list<std::unique_ptr<RunningJob>> running_;
+    size_t next_job_ = 0;
+    bool stopping_ = false;
+    Clock::time_point stop_deadline_;
+    const Clock::time_point started_ = Clock::now();
+    std::optional<BatchProgress> shown_;
+};
+
+}  // namespace
 
 const char* outcome_text(JobOutcome outcome) {
     switch (outcome) {
@@ -18,112 +290,16 @@ const char* outcome_text(JobOutcome outcome) {
     return "-";
 }
 
-// An interrupt or termination signal ends the engine's run with an error, and every later run
-// too: the user wants the batch stopped, not a row of failures.
-bool interrupted(const std::atomic<bool>& stop_requested) {
-    return stop_requested.load() || received_signal.load() != 0;
-}
+int simultaneous_jobs(int setting) { return setting > 0 ? setting : usable_cores(); }
 
-// A run that ended through the quit path (host stop request or the quit key) returns normally,
-// with only part of the source converted.
-bool run_was_cut_short(const std::atomic<bool>& stop_requested) {
-    return interrupted(stop_requested) || engine_stop_requested() || engine.quit_key_pressed != 0;
-}
-
-JobResult run_engine(const ConversionJob& job, const std::atomic<bool>& stop_requested) {
-    // The engine keeps pointers into its arguments for the whole run: these copies outlive it.
-    std::vector<std::string> arguments = job.tokens;
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    try {
-        engine_main(static_cast<int>(arguments.size()), argv.data());
-        return {run_was_cut_short(stop_requested) ? JobOutcome::Stopped : JobOutcome::Completed, {}};
-    } catch (const EngineExit& exit) {
-        if (interrupted(stop_requested)) return {JobOutcome::Stopped, {}};
-        return {JobOutcome::Failed, exit.message};
-    } catch (const std::exception& error) {
-        return {JobOutcome::Failed, error.what()};
-    }
-}
-
-JobResult run_job(int row, const ConversionJob& job, BatchView& view, const std::atomic<bool>& stop_requested) {
-    progress_host.current_job = row;
-    view.ShowCellProgress(row, PROGRESS_COLUMN);
-    std::error_code ignored;
-    const bool output_existed = std::filesystem::exists(job.engine_output_path, ignored);
-    const JobResult result = run_engine(job, stop_requested);
-    // A failed job must not leave a broken file that looks like a result; a file that was there
-    // before the job (from an earlier batch) is the user's and stays.
-    if (result.outcome == JobOutcome::Failed && !output_existed)
-        std::filesystem::remove(job.engine_output_path, ignored);
-    view.HideCellProgress(row, PROGRESS_COLUMN);
-    view.SetCellText(row, PROGRESS_COLUMN, outcome_text(result.outcome));
-    if (result.outcome == JobOutcome::Failed) view.ShowJobFailure(row, result.message);
-    return result;
-}
-
-// final_path, or when a file took it during the batch, the next free "title (n)" beside it.
-std::string free_final_path(const std::string& final_path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path path(final_path);
-    const std::string stem = (path.parent_path() / path.stem()).string();
-    const std::string extension = path.extension().string();
-    std::string candidate = final_path;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, error)); ++n)
-        candidate = stem + " (" + std::to_string(n) + ")" + extension;
-    return candidate;
-}
-
-}  // namespace
-
-std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view,
+std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
                                  const std::atomic<bool>& stop_requested) {
-    std::vector<JobResult> results(jobs.size());
-    progress_host.expected_frames.clear();
-    for (const ConversionJob& job : jobs) progress_host.expected_frames.push_back(job.expected_frames);
-    progress_host.report_progress = [&view](int row, int column, int percent) {
-        view.SetCellProgress(row, column, percent);
-    };
-
-    for (size_t j = 0; j < jobs.size() && !interrupted(stop_requested); ++j) {
-        if (jobs[j].skip) {
-            results[j].outcome = JobOutcome::Skipped;
-            view.SetCellText(static_cast<int>(j), PROGRESS_COLUMN, outcome_text(JobOutcome::Skipped));
-            continue;
-        }
-        engine_reset();
-        // engine_reset() clears the engine's stop flag: a stop asked for before this point
-        // is seen here, a later one reaches the engine through engine_request_stop().
-        if (interrupted(stop_requested)) break;
-        results[j] = run_job(static_cast<int>(j), jobs[j], view, stop_requested);
-        if (results[j].outcome == JobOutcome::Stopped) break;
-    }
-
-    progress_host.report_progress = nullptr;
-    progress_host.expected_frames.clear();
-    finish_batch(jobs, results, view);
-    return results;
+    return BatchScheduler(jobs, view, options, stop_requested).run();
 }
 
-void finish_batch(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
-                  BatchView& view) {
-    for (size_t k = 0; k < jobs.size() && k < results.size(); ++k) {
-        const ConversionJob& job = jobs[k];
-        if (results[k].outcome != JobOutcome::Completed || job.engine_output_path == job.final_path) continue;
-        // rename() replaces an older file at final_path in one step, and only when the job's
-        // output exists; a failure leaves the output under its engine name.
-        const std::string target = job.replace_existing ? job.final_path : free_final_path(job.final_path);
-        std::rename(job.engine_output_path.c_str(), target.c_str());
-    }
-    view.EnableBack(true);
-    view.EnableFinish(true);
-}
-
-BatchRun::BatchRun(std::vector<ConversionJob> jobs, BatchView& view) : jobs_(std::move(jobs)) {
-    worker_ = std::thread([this, &view] {
-        results_ = run_batch(jobs_, view, stop_requested_);
+BatchRun::BatchRun(std::vector<ConversionJob> jobs, BatchView& view, BatchOptions options) : jobs_(std::move(jobs)) {
+    worker_ = std::thread([this, &view, options = std::move(options)] {
+        results_ = run_batch(jobs_, view, options, stop_requested_);
         finished_ = true;
     });
 }
@@ -131,12 +307,6 @@ BatchRun::BatchRun(std::vector<ConversionJob> jobs, BatchView& view) : jobs_(std
 BatchRun::~BatchRun() {
     request_stop();
     join();
-}
-
-void BatchRun::request_stop() {
-    stop_requested_ = true;
-    // The engine's stop flag is process-wide: a finished batch must not stop the next one's job.
-    if (!finished_.load()) engine_request_stop();
 }
 
 void BatchRun::join() {

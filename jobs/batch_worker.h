@@ -1,5 +1,5 @@
-// Runs the jobs of a batch one after the other through the engine, shows each row's state, and
-// gives every output its final name at the end.
+// Runs the jobs of a batch as converter child processes, several at once, shows each row's state
+// and the whole batch's figures, and gives every completed output its final name.
 #pragma once
 
 #include <atomic>
@@ -17,43 +17,54 @@ enum class JobOutcome { NotRun, Completed, Stopped, Failed, Skipped };
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::NotRun;
-    std::string message;  // Failed: the engine's last message (may be empty)
+    std::string message;      // Failed: why, in words for the user
+    std::string log_path;     // the job's full console output ("" when no log could be kept)
+    std::string warning;      // Completed: the converter's last "Warning: ..." line, if any
+    std::string output_path;  // Completed: where the output is (final_path or a free "title (n)")
 };
 
-// The index of the running job, equal to its row, is progress_host.current_job (cvtr.h): the
-// engine's progress report reads it there on the worker's thread.
+// The row text of an outcome ("-" for NotRun).
+const char* outcome_text(JobOutcome outcome);
 
-// The whole batch, on the calling thread: per job engine_reset() and engine_main() on the job's
-// tokens. The progress row of a running job goes "-" -> bar -> SetCellProgress... -> "Completed"
-// (or "Failed" + ShowJobFailure, or "Stopped"). An engine error ends only its job. Once
-// `stop_requested` is true (the caller also calls engine_request_stop()), the running job ends
-// through the engine's quit path and the remaining jobs are skipped; an interrupt or termination
-// signal caught by the engine (received_signal) stops the batch the same way. Ends with
-// finish_batch().
-// The engine's progress hook points at `view` during the batch and is cleared afterwards.
-std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view,
+struct BatchOptions {
+    // Jobs running at once; 0 or less: one per usable core.
+    int simultaneous_jobs = 0;
+    // The converter program; "" finds it (find_converter_program). Tests point this at stand-ins.
+    std::string converter;
+    // A child that writes nothing for this long is killed and its job fails.
+    int watchdog_seconds = 120;
+    // Where the jobs' logs go; "" is default_job_log_folder().
+    std::string log_folder;
+};
+
+// The number of jobs that run at once for a setting (0 or less: the usable cores).
+int simultaneous_jobs(int setting);
+
+// The whole batch, on the calling thread. Jobs start in list order, at most
+// options.simultaneous_jobs at once, each as a child running the job's tokens with its output
+// token replaced by a hidden temporary name in the output folder. A row goes "-" -> bar ->
+// progress... -> "Completed" (+ ShowJobWarning when the converter warned), "Failed" (+
+// ShowJobFailure), or "Stopped"; a skipped job's row shows "Skipped" without running. A completed
+// job's output gets its final name at once; a job that did not complete leaves no file. A child's
+// crash, failure or silence ends only its own job. Once `stop_requested` is true every running
+// child is asked to end (SIGTERM, SIGKILL after a short grace), their rows show "Stopped" and the
+// jobs not started yet stay "-". Ends with ShowBatchProgress, EnableBack(true), EnableFinish(true).
+std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
                                  const std::atomic<bool>& stop_requested);
-
-// The end of every batch: each job that completed gets its final name; a file that took
-// final_path meanwhile is replaced only when the job's replace_existing is set, otherwise the
-// output takes the next free "title (n)" name. Equal paths are left alone. Then EnableBack(true)
-// and EnableFinish(true). Failed or stopped jobs keep their output under engine_output_path and
-// older files at final_path stay untouched.
-void finish_batch(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
-                  BatchView& view);
 
 // A batch on a thread of its own. The view must outlive the batch (until join() returns).
 class BatchRun {
 public:
-    BatchRun(std::vector<ConversionJob> jobs, BatchView& view);
+    BatchRun(std::vector<ConversionJob> jobs, BatchView& view, BatchOptions options = {});
     ~BatchRun();  // requests a stop and joins
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
 
-    // Ends the running job through the engine's quit path (its file gets its trailer) and skips
-    // the rest; finish_batch() still runs. Safe from any thread, any number of times.
-    void request_stop();
-    // True once run_batch (and so finish_batch) has returned.
+    // Stops the running children and skips the jobs not started yet; the batch then ends as
+    // run_batch describes. Safe from any thread (and from a signal handler's flag being polled),
+    // any number of times.
+    void request_stop() { stop_requested_ = true; }
+    // True once run_batch has returned.
     bool finished() const { return finished_.load(); }
     // Waits for the worker. The caller must keep serving the view's calls while it waits if they
     // are carried to its own thread (poll finished() instead).

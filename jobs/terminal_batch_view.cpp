@@ -17,25 +17,11 @@ std::string fitted_name(const std::string& name) {
 
 }  // namespace
 
-TerminalBatchView::TerminalBatchView(std::FILE* out, bool is_terminal, std::vector<Entry> entries,
-                                     std::FILE* engine_log)
-    : out_(out), is_terminal_(is_terminal), entries_(std::move(entries)), engine_log_(engine_log) {
+TerminalBatchView::TerminalBatchView(std::FILE* out, bool is_terminal, std::vector<Entry> entries)
+    : out_(out), is_terminal_(is_terminal), entries_(std::move(entries)) {
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].failed_before_batch.empty()) continue;
-        names_.push_back(entries_[i].name);
-        row_entries_.push_back(i);
+        if (entries_[i].failed_before_batch.empty()) rows_.push_back({entries_[i].name, i});
     }
-    percent_.assign(names_.size(), 0);
-    shown_percent_.assign(names_.size(), -1);
-}
-
-void TerminalBatchView::show_entries_before(size_t entry) {
-    for (; next_entry_ < entry && next_entry_ < entries_.size(); ++next_entry_) {
-        const Entry& skipped = entries_[next_entry_];
-        if (skipped.failed_before_batch.empty()) continue;
-        std::fprintf(out_, "%s  Failed: %s\n", bar_line(skipped.name, 0).c_str(), skipped.failed_before_batch.c_str());
-    }
-    std::fflush(out_);
 }
 
 std::string TerminalBatchView::bar_line(const std::string& name, int percent) {
@@ -46,85 +32,126 @@ std::string TerminalBatchView::bar_line(const std::string& name, int percent) {
     return fitted_name(name) + " [" + std::string(filled, '#') + std::string(BAR_WIDTH - filled, '.') + "] " + number;
 }
 
+std::string TerminalBatchView::batch_line(const BatchProgress& progress) {
+    return "Batch: " + batch_progress_text(progress);
+}
+
 bool TerminalBatchView::valid(int row, int column) const {
-    return row >= 0 && static_cast<size_t>(row) < names_.size() && column == PROGRESS_COLUMN;
+    return row >= 0 && static_cast<size_t>(row) < rows_.size() && column == PROGRESS_COLUMN;
 }
 
-void TerminalBatchView::draw(int row) {
-    const int percent = percent_[row];
-    if (is_terminal_) {
-        if (percent == shown_percent_[row]) return;
-        std::fprintf(out_, "\r%s", bar_line(names_[row], percent).c_str());
-    } else {
-        // The closing line shows the full bar: no plain line of its own for 100 %.
-        if (percent == 100 || (shown_percent_[row] >= 0 && percent / PLAIN_LINE_STEP == shown_percent_[row] / PLAIN_LINE_STEP))
-            return;
-        std::fprintf(out_, "%s\n", bar_line(names_[row], percent).c_str());
+void TerminalBatchView::queue_entries_before(size_t entry) {
+    for (; next_entry_ < entry && next_entry_ < entries_.size(); ++next_entry_) {
+        const Entry& skipped = entries_[next_entry_];
+        if (!skipped.failed_before_batch.empty())
+            queue_line(bar_line(skipped.name, 0) + "  Failed: " + skipped.failed_before_batch);
     }
-    shown_percent_[row] = percent;
+}
+
+void TerminalBatchView::redraw() {
+    std::string text;
+    if (is_terminal_ && live_lines_ > 0) {
+        // Back to the first live line and clear everything below it.
+        text += "\r";
+        if (live_lines_ > 1) text += "\x1b[" + std::to_string(live_lines_ - 1) + "A";
+        text += "\x1b[J";
+    }
+    for (const std::string& line : finished_lines_) text += line + "\n";
+    finished_lines_.clear();
+    live_lines_ = 0;
+    if (is_terminal_) {
+        std::string live;
+        for (Row& row : rows_) {
+            if (!row.running) continue;
+            live += (live.empty() ? "" : "\n") + bar_line(row.name, row.percent);
+            row.shown_percent = row.percent;
+            ++live_lines_;
+        }
+        if (!batch_text_.empty()) {
+            live += (live.empty() ? "" : "\n") + batch_text_;
+            ++live_lines_;
+        }
+        text += live;
+        shown_batch_text_ = batch_text_;
+    }
+    std::fputs(text.c_str(), out_);
     std::fflush(out_);
 }
 
-void TerminalBatchView::finish_line(int row, const std::string& outcome) {
-    const std::string line = bar_line(names_[row], percent_[row]) + "  " + outcome;
-    std::fprintf(out_, is_terminal_ ? "\r%s\n" : "%s\n", line.c_str());
-    std::fflush(out_);
-}
-
-void TerminalBatchView::reach_row(int row) {
-    show_entries_before(row_entries_[row]);
-    next_entry_ = std::max(next_entry_, row_entries_[row] + 1);
+void TerminalBatchView::write_plain_progress(Row& row) {
+    // The closing line shows the full bar: no plain line of its own for 100 %.
+    if (row.percent == 100 || (row.shown_percent >= 0 && row.percent / PLAIN_LINE_STEP == row.shown_percent / PLAIN_LINE_STEP))
+        return;
+    row.shown_percent = row.percent;
+    queue_line(bar_line(row.name, row.percent));
+    redraw();
 }
 
 void TerminalBatchView::ShowCellProgress(int row, int column) {
     if (!valid(row, column)) return;
-    reach_row(row);
-    if (engine_log_) {
-        std::fflush(engine_log_);
-        job_log_start_ = std::ftell(engine_log_);
-    }
-    percent_[row] = 0;
-    shown_percent_[row] = -1;
-    draw(row);
+    Row& shown = rows_[row];
+    queue_entries_before(shown.entry);
+    next_entry_ = std::max(next_entry_, shown.entry + 1);
+    shown.percent = 0;
+    shown.shown_percent = -1;
+    shown.running = true;
+    if (is_terminal_) redraw();
+    else write_plain_progress(shown);
 }
 
 void TerminalBatchView::SetCellProgress(int row, int column, int percent) {
     if (!valid(row, column)) return;
-    percent_[row] = std::clamp(percent, 0, 100);
-    draw(row);
+    Row& shown = rows_[row];
+    shown.percent = std::clamp(percent, 0, 100);
+    if (!is_terminal_) write_plain_progress(shown);
+    else if (shown.percent != shown.shown_percent) redraw();
 }
 
-void TerminalBatchView::HideCellProgress(int, int) {}
+void TerminalBatchView::finish_row(int row, const std::string& outcome) {
+    Row& shown = rows_[row];
+    // A row that never ran (skipped) still keeps its place in the order of the files.
+    queue_entries_before(shown.entry);
+    next_entry_ = std::max(next_entry_, shown.entry + 1);
+    shown.running = false;
+    queue_line(bar_line(shown.name, shown.percent) + "  " + outcome);
+    redraw();
+}
 
 void TerminalBatchView::SetCellText(int row, int column, const std::string& text) {
     // A failure's line waits for its reason (ShowJobFailure).
     if (!valid(row, column) || text == "Failed") return;
-    // A skipped row gets no bar first: its entries before it are shown here.
-    reach_row(row);
-    if (text == "Completed") percent_[row] = 100;
-    finish_line(row, text);
+    if (text == "Completed") rows_[row].percent = 100;
+    finish_row(row, text);
 }
 
 void TerminalBatchView::ShowJobFailure(int row, const std::string& reason) {
-    if (row < 0 || static_cast<size_t>(row) >= names_.size()) return;
-    std::string shown = reason.empty() ? last_engine_line() : reason;
-    if (shown.empty()) shown = "the conversion did not finish";
-    finish_line(row, "Failed: " + shown);
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
+    finish_row(row, "Failed: " + (reason.empty() ? std::string("the conversion did not finish") : reason));
 }
 
-std::string TerminalBatchView::last_engine_line() const {
-    if (!engine_log_) return {};
-    std::fflush(engine_log_);
-    const long end = std::ftell(engine_log_);
-    if (end <= job_log_start_) return {};
-    std::string text(static_cast<size_t>(end - job_log_start_), '\0');
-    std::fseek(engine_log_, job_log_start_, SEEK_SET);
-    const size_t got = std::fread(text.data(), 1, text.size(), engine_log_);
-    std::fseek(engine_log_, end, SEEK_SET);
-    text.resize(got);
-    // Status lines end in "\r", messages in "\n": either ends a line.
-    size_t last_end = text.find_last_not_of("\r\n");
-    if (last_end == std::string::npos) return {};
-    const size_t start = text.find_last_of("\r\n", last_end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, last_end - (start == std::string::npos ? 0 : start + 1) + 1);
+void TerminalBatchView::ShowJobWarning(int row, const std::string& warning) {
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
+    queue_line(fitted_name(rows_[row].name) + "  " + warning);
+    redraw();
+}
+
+void TerminalBatchView::ShowBatchProgress(const BatchProgress& progress) {
+    batch_text_ = batch_line(progress);
+    if (is_terminal_) {
+        if (batch_text_ != shown_batch_text_) redraw();
+    } else if (progress.files_done != shown_files_done_ && progress.files_done > 0) {
+        // Plain output gets the batch's line each time a file is done.
+        shown_files_done_ = progress.files_done;
+        queue_line(batch_text_);
+        redraw();
+    }
+}
+
+void TerminalBatchView::EnableFinish(bool) {
+    queue_entries_before(entries_.size());
+    for (Row& row : rows_) row.running = false;
+    const std::string last_batch_line = batch_text_;
+    batch_text_.clear();
+    if (is_terminal_ && !last_batch_line.empty()) queue_line(last_batch_line);
+    redraw();
 }

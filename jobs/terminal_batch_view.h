@@ -1,6 +1,6 @@
-// The batch worker's view on a terminal: one progress bar per file, redrawn in place with "\r"
-// when the output is a terminal, written as plain lines otherwise, and ended by "Completed",
-// "Stopped" or "Failed: <reason>".
+// The batch worker's view on a terminal: one progress bar per running file and one line for the
+// whole batch, redrawn in place at the bottom when the output is a terminal, written as plain
+// lines otherwise. Each file ends with a line "Completed", "Stopped", "Skipped" or "Failed: <reason>".
 #pragma once
 
 #include <cstdio>
@@ -13,45 +13,55 @@ class TerminalBatchView : public BatchView {
 public:
     // One entry per file, in the order given: its name as shown and, for a file that never
     // became a job, why (shown as "Failed: <reason>" in its place in the order). The jobs' rows
-    // are the entries without a reason, in order. `engine_log`, when given, is the stream the
-    // engine writes its diagnostics to during the batch: a failure without a message of its own
-    // is explained by the last line the engine wrote there for that job. Neither stream is owned.
+    // are the entries without a reason, in order. The stream is not owned.
     struct Entry {
         std::string name;
         std::string failed_before_batch;
     };
-    TerminalBatchView(std::FILE* out, bool is_terminal, std::vector<Entry> entries, std::FILE* engine_log);
+    TerminalBatchView(std::FILE* out, bool is_terminal, std::vector<Entry> entries);
 
     void SetCellText(int row, int column, const std::string& text) override;
     void ShowCellProgress(int row, int column) override;
     void SetCellProgress(int row, int column, int percent) override;
-    void HideCellProgress(int row, int column) override;
+    void HideCellProgress(int, int) override {}
     void ShowJobFailure(int row, const std::string& reason) override;
+    void ShowJobWarning(int row, const std::string& warning) override;
+    void ShowBatchProgress(const BatchProgress& progress) override;
     void EnableBack(bool) override {}
-    // The end of the batch: the entries after the last job are shown.
-    void EnableFinish(bool) override { show_entries_before(entries_.size()); }
+    // The end of the batch: the entries after the last job and the batch's last figures.
+    void EnableFinish(bool) override;
 
     // The bar line of one file: name, bar and percentage.
     static std::string bar_line(const std::string& name, int percent);
+    // The line of the whole batch.
+    static std::string batch_line(const BatchProgress& progress);
 
 private:
+    struct Row {
+        std::string name;
+        size_t entry = 0;
+        int percent = 0;
+        int shown_percent = -1;
+        bool running = false;
+    };
+
     bool valid(int row, int column) const;
-    // Shows the failures of entries before `entry` that are not shown yet.
-    void show_entries_before(size_t entry);
-    // Shows the entries before the row's own and marks them shown.
-    void reach_row(int row);
-    void draw(int row);
-    void finish_line(int row, const std::string& outcome);
-    std::string last_engine_line() const;
+    // Queues the failures of entries before `entry` that are not shown yet.
+    void queue_entries_before(size_t entry);
+    void queue_line(const std::string& line) { finished_lines_.push_back(line); }
+    void finish_row(int row, const std::string& outcome);
+    // Writes the queued lines and, on a terminal, the running bars and the batch line below them.
+    void redraw();
+    void write_plain_progress(Row& row);
 
     std::FILE* out_;
     bool is_terminal_;
     std::vector<Entry> entries_;
-    std::vector<std::string> names_;    // per row
-    std::vector<size_t> row_entries_;   // per row: its entry
-    size_t next_entry_ = 0;             // first entry not shown yet
-    std::FILE* engine_log_;
-    long job_log_start_ = 0;
-    std::vector<int> percent_;
-    std::vector<int> shown_percent_;
+    std::vector<Row> rows_;
+    size_t next_entry_ = 0;  // first entry not shown yet
+    std::vector<std::string> finished_lines_;
+    std::string batch_text_;
+    std::string shown_batch_text_;
+    int live_lines_ = 0;  // terminal lines of bars and batch line now on screen
+    int shown_files_done_ = -1;
 };

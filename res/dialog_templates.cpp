@@ -101,7 +101,8 @@ DialogTemplate conversion_template() {
             {
                 banner(),
                 {1047, ControlKind::Text, QStringLiteral("Conversion list:"), 27, 83, 333, 8},
-                {1041, ControlKind::ListView, {}, 17, 97, 363, 162},
+                {1041, ControlKind::ListView, {}, 17, 97, 363, 150},
+                {1048, ControlKind::Text, {}, 17, 251, 363, 8},
             },
             load_bitmap};
 }

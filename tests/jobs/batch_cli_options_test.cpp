@@ -79,6 +79,22 @@ TEST(BatchCliOptions, Mp4TakesItsOwnLists) {
     EXPECT_EQ(options.settings.video_bit_rate, "1000");
 }
 
+TEST(BatchCliOptions, JobsDefaultsToTheCoresAndTakesEitherSpelling) {
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"-o", "out", "a.avi"}, 0},
+        {{"-o", "out", "--jobs", "2", "a.avi"}, 2},
+        {{"-o", "out", "-j", "1", "a.avi"}, 1},
+        {{"--jobs=64", "-o", "out", "a.avi"}, 64},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        BatchCliOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(arguments, options, error)) << error;
+        EXPECT_EQ(options.simultaneous_jobs, expected) << arguments[2];
+        EXPECT_EQ(options.files, std::vector<std::string>{"a.avi"});
+    }
+}
+
 TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"-o", "out", "--sample-rate", "44000", "a.avi"}, "\"8000\", \"11025\""},
@@ -94,6 +110,9 @@ TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
         {{"-o", "out", "--file-format", "MP4", "--sample-rate", "22050", "a.avi"}, "with MP4: \"44100\", \"48000\""},
         {{"-o", "out", "--picture-size", "1280x720", "a.avi"}, "\"352 x 288\""},
         {{"-o", "out", "--speed", "a.avi"}, "unknown option --speed"},
+        {{"-o", "out", "--jobs", "0", "a.avi"}, "for --jobs; allowed values: a whole number from 1 to 64"},
+        {{"-o", "out", "-j", "2x", "a.avi"}, "for --jobs"},
+        {{"-o", "out", "--jobs=", "a.avi"}, "for --jobs"},
         {{"-o", "out", "a.avi", "--video-bit-rate"}, "needs a value"},
         {{"a.avi"}, "-o FOLDER"},
         {{"-o", "out"}, "no files"},

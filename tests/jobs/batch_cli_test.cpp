@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "conversion_settings.h"
 #include "fixtures.h"
@@ -38,25 +46,27 @@ int count_files(const std::string& folder) {
     return count;
 }
 
-TEST(BatchCli, ConvertsEveryFileWithABarEach) {
+TEST(BatchCli, ConvertsEveryFileTwoAtATimeWithABarEach) {
     TempDir dir;
     ClipSpec spec;
     spec.duration = 1.0;
-    for (const auto& [name, container] : {std::pair{"a.avi", "avi"}, {"b c.mov", "mov"}, {"d.mpg", "mpeg"}}) {
+    for (const auto& [name, container] :
+         {std::pair{"a.avi", "avi"}, {"b c.mov", "mov"}, {"d.mpg", "mpeg"}, {"e.mkv", "matroska"}}) {
         spec.container = container;
         make_clip(spec, dir.file(name));
     }
 
-    const ProcessResult result = run_process(QUILLMERE_PATH, {"--batch", "-o", "OUT", "a.avi", "b c.mov", "d.mpg"},
-                                             "", dir.path());
+    const ProcessResult result = run_process(
+        QUILLMERE_PATH, {"--batch", "--jobs", "2", "-o", "OUT", "a.avi", "b c.mov", "d.mpg", "e.mkv"}, "", dir.path());
 
     EXPECT_EQ(result.status, 0) << result.out << result.err;
-    for (const char* name : {"a.avi", "b c.mov", "d.mpg"}) {
+    for (const char* name : {"a.avi", "b c.mov", "d.mpg", "e.mkv"}) {
         EXPECT_NE(result.out.find(name), std::string::npos) << result.out;
     }
     EXPECT_NE(result.out.find("[##############################] 100%  Completed"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Batch: 4 of 4 files done, 100%\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\r'), std::string::npos) << "bars are plain lines when not on a terminal";
-    for (const char* output : {"OUT/a.3gp", "OUT/b c.3gp", "OUT/d.3gp"}) {
+    for (const char* output : {"OUT/a.3gp", "OUT/b c.3gp", "OUT/d.3gp", "OUT/e.3gp"}) {
         const MediaSummary summary = read_back(dir.file(output));
         ASSERT_TRUE(summary.opened) << output << ": " << summary.error;
         ASSERT_EQ(summary.streams.size(), 2u) << output;
@@ -73,7 +83,7 @@ TEST(BatchCli, ConvertsEveryFileWithABarEach) {
             }
         }
     }
-    EXPECT_FALSE(fs::exists(dir.file("OUT/bc.3gp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("OUT")), fs::directory_iterator()), 4);
 }
 
 TEST(BatchCli, FileFormatsPickContainerAndCodecs) {
@@ -141,6 +151,7 @@ TEST(BatchCli, CorruptFileFailsAloneAndTheExitStatusSaysSo) {
         }
     }
     EXPECT_FALSE(fs::exists(dir.file("out/noise.3gp")));
+    EXPECT_FALSE(fs::exists(dir.file("out/cut.3gp")));
 }
 
 // An elementary stream states no length, so its job expects no frames: the bar must still end
@@ -280,6 +291,170 @@ TEST(BatchCli, ExistingFilesAreKeptSkippedOrReplacedAsAsked) {
     const ProcessResult bad = convert({"--if-exists", "overwrite"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("allowed values: keep, replace, skip"), std::string::npos) << bad.err;
+}
+
+// The desktop program's batch mode started in the background, its output going to files.
+class BackgroundBatch {
+public:
+    BackgroundBatch(const TempDir& dir, const std::vector<std::string>& arguments) : dir_(dir) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int out = open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+            std::vector<char*> argv{const_cast<char*>(QUILLMERE_PATH)};
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(QUILLMERE_PATH, argv.data());
+            _exit(127);
+        }
+    }
+    ~BackgroundBatch() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // The pids of the converters it runs now.
+    std::vector<pid_t> children() const {
+        std::vector<pid_t> pids;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            // pid (comm) state ppid ...
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            if (parent == pid_ && state != 'Z') pids.push_back(std::stoi(line));
+        }
+        return pids;
+    }
+
+    // Waits (up to a generous limit, for a loaded machine) until `ready` holds.
+    static bool wait_for(const std::function<bool()>& ready) {
+        for (int i = 0; i < 6000; ++i) {
+            if (ready()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The exit status; 128 + signal number when killed.
+    int wait() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string out() const {
+        std::ifstream in(dir_.file("stdout.txt"));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    const TempDir& dir_;
+    pid_t pid_ = -1;
+    bool waited_ = false;
+};
+
+// Hidden files in the folder that have grown: converters at work.
+int partial_outputs_with_data(const std::string& folder) {
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().string()[0] == '.' && entry.file_size(error) > 4096) ++count;
+    }
+    return count;
+}
+
+void expect_only_valid_phone_files(const std::string& folder, size_t count) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), count);
+    for (const std::string& name : names) {
+        EXPECT_NE(name[0], '.') << "partial output left: " << name;
+        const MediaSummary summary = read_back(folder + "/" + name);
+        ASSERT_TRUE(summary.opened) << name << ": " << summary.error;
+        for (const StreamSummary& stream : summary.streams) {
+            if (stream.kind == "video") {
+                EXPECT_GT(stream.decoded_frames, 0) << name;
+            }
+        }
+    }
+}
+
+std::vector<std::string> long_clips(const TempDir& dir, const std::vector<std::string>& names) {
+    ClipSpec spec;
+    spec.duration = 30.0;
+    spec.width = 320;
+    spec.height = 240;
+    const std::string clip = fixture_clip("thirty seconds.avi", spec);
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        fs::copy_file(clip, dir.file(name));
+        paths.push_back(dir.file(name));
+    }
+    return paths;
+}
+
+TEST(BatchCli, AConverterKilledMidBatchFailsOnlyItsFile) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.duration = 1.0;
+    make_clip(spec, dir.file("short.avi"));
+    const std::vector<std::string> clips = long_clips(dir, {"long.avi"});
+    BackgroundBatch batch(dir, {"--batch", "--jobs", "2", "-o", "OUT", "long.avi", "short.avi"});
+
+    ASSERT_TRUE(BackgroundBatch::wait_for([&] { return partial_outputs_with_data(dir.file("OUT")) > 0; }));
+    // The short file may be done already; the long one is certainly still running.
+    std::vector<pid_t> children;
+    ASSERT_TRUE(BackgroundBatch::wait_for([&] { return !(children = batch.children()).empty(); }));
+    for (const pid_t child : children) {
+        std::ifstream command_line("/proc/" + std::to_string(child) + "/cmdline");
+        std::string text((std::istreambuf_iterator<char>(command_line)), std::istreambuf_iterator<char>());
+        if (text.find("long.avi") != std::string::npos) kill(child, SIGKILL);
+    }
+
+    EXPECT_EQ(batch.wait(), 1);
+    const std::string out = batch.out();
+    EXPECT_NE(out.find("Failed: the converter stopped unexpectedly (signal 9)"), std::string::npos) << out;
+    EXPECT_NE(out.find("100%  Completed"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 of 2 files converted"), std::string::npos) << out;
+    expect_only_valid_phone_files(dir.file("OUT"), 1);
+    EXPECT_TRUE(fs::exists(dir.file("OUT/short.3gp")));
+}
+
+TEST(BatchCli, CtrlCStopsEveryConverterKeepsFinishedFilesAndSaysStopped) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.duration = 1.0;
+    make_clip(spec, dir.file("first.avi"));
+    long_clips(dir, {"two.avi", "three.avi", "four.avi"});
+    BackgroundBatch batch(dir, {"--batch", "--jobs", "2", "-o", "OUT", "first.avi", "two.avi", "three.avi", "four.avi"});
+
+    ASSERT_TRUE(BackgroundBatch::wait_for([&] { return fs::exists(dir.file("OUT/first.3gp")); }));
+    ASSERT_TRUE(BackgroundBatch::wait_for([&] { return partial_outputs_with_data(dir.file("OUT")) > 0; }));
+    const std::vector<pid_t> converters = batch.children();
+    ASSERT_FALSE(converters.empty());
+    kill(batch.pid(), SIGINT);
+
+    EXPECT_EQ(batch.wait(), 255);
+    for (const pid_t converter : converters)
+        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(converter))) << "no converter outlives the batch";
+    const std::string out = batch.out();
+    EXPECT_NE(out.find("Stopped"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Failed"), std::string::npos) << out;
+    expect_only_valid_phone_files(dir.file("OUT"), 1);
 }
 
 }  // namespace

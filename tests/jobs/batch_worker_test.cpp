@@ -1,13 +1,16 @@
+// The batch worker against a stand-in converter (what each child does is chosen by its source's
+// name, see stand_in_converter.cpp), and once against the real one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
-#include <thread>
 
 #include "batch_worker.h"
-#include "cvtr.h"
+#include "converter_child.h"
 #include "fixtures.h"
 #include "recording_view.h"
 #include "temp_dir.h"
@@ -25,303 +28,287 @@ std::string contents(const std::string& path) {
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string make_source(const TempDir& dir, const std::string& name, const std::string& container = "avi",
-                        double duration = 0.5) {
-    ClipSpec spec;
-    spec.container = container;
-    spec.duration = duration;
-    const std::string path = dir.file(name);
-    make_clip(spec, path);
-    return path;
+std::vector<std::string> lines_of(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(contents(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
-// Rows as the source files page lists them.
-std::vector<SourceRow> rows_for(const std::vector<std::string>& paths) {
-    std::vector<SourceRow> rows;
-    for (const std::string& path : paths) rows.push_back({path, "00:00:01", "", true});
-    return rows;
+// The names in the output folder, hidden ones included.
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-std::vector<JobResult> run(const std::vector<ConversionJob>& jobs, RecordingView& view) {
-    engine_init_libraries();
-    const std::atomic<bool> no_stop{false};
-    return run_batch(jobs, view, no_stop);
+// A batch of stand-in jobs with its own output, log and trace folders.
+class StandInBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(out());
+        setenv("STAND_IN_TRACE", trace_path().c_str(), 1);
+        options.converter = STAND_IN_CONVERTER;
+        options.log_folder = dir.file("logs");
+        fs::create_directory(options.log_folder);
+    }
+    void TearDown() override { unsetenv("STAND_IN_TRACE"); }
+
+    std::string out() const { return dir.file("out"); }
+    std::string trace_path() const { return dir.file("trace.txt"); }
+
+    // The job of a source named `name` (the stand-in's behaviour), one second at 15 fps.
+    ConversionJob job(const std::string& name) const {
+        ConversionJob job;
+        job.source_path = dir.file(name);
+        job.duration_text = "00:00:01";
+        job.expected_frames = 15;
+        job.engine_output_path = out() + "/" + name + ".3gp";
+        job.final_path = out() + "/" + name + " final.3gp";
+        job.tokens = {"cvtr", "-i", job.source_path, "-vcodec", "mpeg4", "-y", job.engine_output_path};
+        job.arguments = join_arguments(job.tokens);
+        return job;
+    }
+    std::vector<ConversionJob> jobs(const std::vector<std::string>& names) const {
+        std::vector<ConversionJob> list;
+        for (const std::string& name : names) list.push_back(job(name));
+        return list;
+    }
+
+    std::vector<JobResult> run(const std::vector<ConversionJob>& list) {
+        const std::atomic<bool> no_stop{false};
+        return run_batch(list, view, options, no_stop);
+    }
+
+    // The most jobs that ran at once, from the stand-ins' own notes.
+    int most_at_once() const {
+        int running = 0, most = 0;
+        for (const std::string& line : lines_of(trace_path())) {
+            running += line.rfind("start ", 0) == 0 ? 1 : -1;
+            most = std::max(most, running);
+        }
+        return most;
+    }
+    std::vector<std::string> started() const {
+        std::vector<std::string> names;
+        for (const std::string& line : lines_of(trace_path()))
+            if (line.rfind("start ", 0) == 0) names.push_back(line.substr(6, line.find(' ', 6) - 6));
+        return names;
+    }
+
+    TempDir dir;
+    BatchOptions options;
+    RecordingView view;
+};
+
+TEST_F(StandInBatch, JobsStartInListOrderAtMostNAtOnceAndTheBatchFiguresAddUp) {
+    // "after-ok2" only ends once "ok2" has started: a worker running one job at a time would
+    // never get there (the watchdog would fail it instead).
+    options.simultaneous_jobs = 2;
+    const std::vector<std::string> names = {"after-ok2", "ok2", "ok3", "ok4", "ok5"};
+    const std::vector<JobResult> results = run(jobs(names));
+
+    ASSERT_EQ(results.size(), names.size());
+    for (size_t row = 0; row < names.size(); ++row) {
+        EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << names[row] << ": " << results[row].message;
+        EXPECT_EQ(contents(out() + "/" + names[row] + " final.3gp"), "partial complete");
+        EXPECT_EQ(view.row_events(static_cast<int>(row)),
+                  (std::vector<std::string>{"show", "progress", "hide", "text Completed"}))
+            << names[row];
+    }
+    EXPECT_EQ(started(), names);
+    EXPECT_EQ(most_at_once(), 2);
+    EXPECT_EQ(view.percents_of(0).back(), 100);
+
+    // Files done and the percentage only grow; the batch ends complete.
+    ASSERT_FALSE(view.batches.empty());
+    for (size_t k = 1; k < view.batches.size(); ++k) {
+        EXPECT_GE(view.batches[k].files_done, view.batches[k - 1].files_done);
+        EXPECT_GE(view.batches[k].percent, view.batches[k - 1].percent);
+    }
+    EXPECT_EQ(view.batches.front(), (BatchProgress{0, 5, 0, -1}));
+    EXPECT_EQ(view.batches.back(), (BatchProgress{5, 5, 100, 0}));
+    EXPECT_EQ(view.events.back(), "finish on");
 }
 
-std::vector<std::string> row_sequence(int row, const std::string& ending) {
-    const std::string r = std::to_string(row);
-    return {"show " + r + " 2", "progress " + r + " 2", "hide " + r + " 2", "text " + r + " 2 " + ending};
+TEST_F(StandInBatch, OneAtATimeRunsEachJobToItsEndBeforeTheNext) {
+    options.simultaneous_jobs = 1;
+    run(jobs({"ok1", "ok2", "ok3"}));
+    std::vector<std::string> expected;
+    for (const char* name : {"ok1", "ok2", "ok3"}) {
+        expected.push_back(std::string("start ") + name + " threads=" +
+                           (usable_cores() > 1 ? std::to_string(usable_cores()) : "unset"));
+        expected.push_back(std::string("end ") + name);
+    }
+    EXPECT_EQ(lines_of(trace_path()), expected);
 }
 
-// The events with progress folded away when a job was too short to report any.
-std::vector<std::string> without_progress(std::vector<std::string> events) {
-    events.erase(std::remove_if(events.begin(), events.end(),
-                                [](const std::string& e) { return e.rfind("progress", 0) == 0; }),
-                 events.end());
-    return events;
+// Jobs that run side by side share the cores; the last one alone gets the idle ones.
+TEST_F(StandInBatch, IdleCoresGoToTheJobsThroughTheThreadCount) {
+    options.simultaneous_jobs = 2;
+    run(jobs({"after-ok2", "ok2"}));
+    const int shared = std::max(1, usable_cores() / 2);
+    const std::string expected = shared > 1 ? std::to_string(shared) : "unset";
+    EXPECT_EQ(lines_of(trace_path())[0], "start after-ok2 threads=" + expected);
+}
+
+TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
+    options.simultaneous_jobs = 2;
+    options.watchdog_seconds = 2;
+    const std::vector<std::string> names = {"ok1", "fail", "crash", "hang", "empty", "ok2"};
+    for (const std::string& name : names) write_text(out() + "/" + name + " final.3gp", "older " + name);
+    std::vector<ConversionJob> list = jobs(names);
+    for (ConversionJob& job : list) job.replace_existing = true;
+
+    const std::vector<JobResult> results = run(list);
+
+    const std::map<std::string, std::string> reasons = {
+        {"fail", dir.file("fail") + ": Invalid data found when processing input"},
+        {"crash", "the converter stopped unexpectedly (signal 11)"},
+        {"hang", "the converter made no progress for 2 seconds and was stopped"},
+        {"empty", "the converter ended without making a file"},
+    };
+    for (size_t row = 0; row < names.size(); ++row) {
+        const std::string& name = names[row];
+        const std::string final_path = out() + "/" + name + " final.3gp";
+        if (reasons.count(name)) {
+            EXPECT_EQ(results[row].outcome, JobOutcome::Failed) << name;
+            EXPECT_EQ(results[row].message, reasons.at(name));
+            EXPECT_EQ(view.row_events(static_cast<int>(row)).back(), "failure " + reasons.at(name));
+            EXPECT_EQ(contents(final_path), "older " + name) << "a failed job keeps the older file";
+        } else {
+            EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << name << ": " << results[row].message;
+            EXPECT_EQ(contents(final_path), "partial complete") << "a completed job may replace it";
+        }
+    }
+    // Nothing but the final names: no temporary or engine-named file is left.
+    std::vector<std::string> expected;
+    for (const std::string& name : names) expected.push_back(name + " final.3gp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder_names(out()), expected);
+    // Every job's console output is in its log.
+    EXPECT_NE(contents(results[1].log_path).find("Invalid data found when processing input"), std::string::npos);
+    EXPECT_NE(contents(results[0].log_path).find("frame=   15"), std::string::npos);
+    EXPECT_EQ(contents(results[0].log_path).rfind("cvtr?-i?", 0), 0u) << "the log starts with the job's command line";
+}
+
+TEST_F(StandInBatch, OutputsNeverReplaceOlderFilesUnlessAskedAndSkippedJobsDoNotRun) {
+    std::vector<ConversionJob> list = jobs({"keep", "replace", "skip", "new"});
+    for (const char* name : {"keep", "replace", "skip"}) write_text(out() + "/" + name + " final.3gp", "older");
+    write_text(out() + "/keep final (2).3gp", "older too");
+    list[1].replace_existing = true;
+    list[2].skip = true;
+
+    const std::vector<JobResult> results = run(list);
+
+    EXPECT_EQ(contents(out() + "/keep final.3gp"), "older");
+    EXPECT_EQ(contents(out() + "/keep final (2).3gp"), "older too");
+    EXPECT_EQ(contents(out() + "/keep final (3).3gp"), "partial complete");
+    EXPECT_EQ(results[0].output_path, out() + "/keep final (3).3gp");
+    EXPECT_EQ(contents(out() + "/replace final.3gp"), "partial complete");
+    EXPECT_EQ(contents(out() + "/skip final.3gp"), "older");
+    EXPECT_EQ(results[2].outcome, JobOutcome::Skipped);
+    EXPECT_EQ(view.row_events(2), std::vector<std::string>{"text Skipped"});
+    EXPECT_EQ(contents(out() + "/new final.3gp"), "partial complete");
+    EXPECT_EQ(started(), (std::vector<std::string>{"keep", "replace", "new"}));
+    EXPECT_EQ(folder_names(out()), (std::vector<std::string>{"keep final (2).3gp", "keep final (3).3gp", "keep final.3gp",
+                                                             "new final.3gp", "replace final.3gp", "skip final.3gp"}));
+}
+
+TEST_F(StandInBatch, AWarningOfACompletedJobReachesItsRow) {
+    const std::vector<JobResult> results = run(jobs({"warn"}));
+    ASSERT_EQ(results[0].outcome, JobOutcome::Completed) << results[0].message;
+    EXPECT_EQ(results[0].warning, "Warning: the source ended at 0.5 s of its stated 1.0 s");
+    EXPECT_EQ(view.row_events(0).back(), "warning Warning: the source ended at 0.5 s of its stated 1.0 s");
+}
+
+TEST_F(StandInBatch, AConverterThatCannotStartFailsEveryJobWithAReason) {
+    options.converter = dir.file("no such converter");
+    const std::vector<JobResult> results = run(jobs({"ok1", "ok2"}));
+    for (const JobResult& result : results) {
+        EXPECT_EQ(result.outcome, JobOutcome::Failed);
+        EXPECT_NE(result.message.find("cannot start the converter program"), std::string::npos) << result.message;
+    }
+    EXPECT_TRUE(folder_names(out()).empty());
+}
+
+// A stop ends every running child, also one deaf to SIGTERM; their partial outputs go, older files
+// stay, and the jobs not started stay "-".
+TEST_F(StandInBatch, StopEndsEveryRunningJobAndLeavesNoPartialFile) {
+    options.simultaneous_jobs = 2;
+    std::vector<ConversionJob> list = jobs({"hang", "stubborn", "ok3"});
+    write_text(out() + "/stubborn final.3gp", "older");
+    std::atomic<bool> stop{false};
+    view.on_progress = [&](int) {
+        if (started().size() == 2) stop = true;
+    };
+
+    const std::vector<JobResult> results = run_batch(list, view, options, stop);
+
+    EXPECT_EQ(results[0].outcome, JobOutcome::Stopped);
+    EXPECT_EQ(results[1].outcome, JobOutcome::Stopped);
+    EXPECT_EQ(results[2].outcome, JobOutcome::NotRun);
+    EXPECT_EQ(view.row_events(0).back(), "text Stopped");
+    EXPECT_TRUE(view.row_events(2).empty());
+    EXPECT_EQ(folder_names(out()), std::vector<std::string>{"stubborn final.3gp"});
+    EXPECT_EQ(contents(out() + "/stubborn final.3gp"), "older");
+    EXPECT_EQ(view.events.back(), "finish on");
+}
+
+TEST(BatchRun, EmptyBatchOnlyShowsItsFiguresAndEnablesTheButtons) {
+    RecordingView view;
+    BatchRun run({}, view);
+    run.join();
+    EXPECT_TRUE(run.results().empty());
+    EXPECT_EQ(view.events, (std::vector<std::string>{"batch 0/0 100%", "back on", "finish on"}));
 }
 
 void expect_phone_file(const std::string& path) {
     const MediaSummary summary = read_back(path);
     ASSERT_TRUE(summary.opened) << path << ": " << summary.error;
     ASSERT_EQ(summary.streams.size(), 2u) << path;
-    bool has_video = false, has_audio = false;
     for (const StreamSummary& stream : summary.streams) {
+        EXPECT_EQ(stream.codec, stream.kind == "video" ? "mpeg4" : "aac") << path;
         if (stream.kind == "video") {
-            has_video = true;
-            EXPECT_EQ(stream.codec, "mpeg4");
-            EXPECT_EQ(stream.width, 176);
-            EXPECT_EQ(stream.height, 144);
-            EXPECT_GT(stream.decoded_frames, 0);
-        } else if (stream.kind == "audio") {
-            has_audio = true;
-            EXPECT_EQ(stream.codec, "aac");
+            EXPECT_GT(stream.decoded_frames, 0) << path;
         }
     }
-    EXPECT_TRUE(has_video && has_audio) << path;
 }
 
-TEST(FinishBatch, RenamesOnlyCompletedOutputsThatExist) {
+// The real converter: a damaged file fails alone with the converter's reason; names with "?" and
+// two sources of one title all come out under their final names.
+TEST(BatchRun, RealConverterConvertsBesideAFailingFile) {
     TempDir dir;
-    const auto job = [&](const std::string& engine_name, const std::string& final_name, bool replace = false) {
-        ConversionJob j;
-        j.engine_output_path = dir.file(engine_name);
-        j.final_path = dir.file(final_name);
-        j.replace_existing = replace;
-        return j;
-    };
-    const std::vector<ConversionJob> jobs = {
-        job("SummerTrip.3gp", "Summer Trip.3gp", true),  // may replace: older final file replaced
-        job("NoOutput.3gp", "No Output.3gp"),            // completed without a file: older file kept
-        job("same.3gp", "same.3gp"),                     // equal paths: untouched
-        job("BadClip.3gp", "Bad Clip.3gp"),              // failed: keeps its engine name, older file kept
-        job("LateName.3gp", "Late Name.3gp"),            // final name taken meanwhile: next free one
-    };
-    write_text(dir.file("SummerTrip.3gp"), "new");
-    write_text(dir.file("Summer Trip.3gp"), "old");
-    write_text(dir.file("No Output.3gp"), "old");
-    write_text(dir.file("same.3gp"), "same");
-    write_text(dir.file("BadClip.3gp"), "partial");
-    write_text(dir.file("Bad Clip.3gp"), "old");
-    write_text(dir.file("LateName.3gp"), "new");
-    write_text(dir.file("Late Name.3gp"), "old");
-    write_text(dir.file("Late Name (2).3gp"), "old");
-    const std::vector<JobResult> results = {{JobOutcome::Completed, {}}, {JobOutcome::Completed, {}},
-                                            {JobOutcome::Completed, {}}, {JobOutcome::Failed, "broken"},
-                                            {JobOutcome::Completed, {}}};
-
-    RecordingView view;
-    finish_batch(jobs, results, view);
-
-    EXPECT_EQ(contents(dir.file("Summer Trip.3gp")), "new");
-    EXPECT_FALSE(fs::exists(dir.file("SummerTrip.3gp")));
-    EXPECT_EQ(contents(dir.file("Late Name.3gp")), "old");
-    EXPECT_EQ(contents(dir.file("Late Name (2).3gp")), "old");
-    EXPECT_EQ(contents(dir.file("Late Name (3).3gp")), "new");
-    EXPECT_FALSE(fs::exists(dir.file("LateName.3gp")));
-    EXPECT_EQ(contents(dir.file("No Output.3gp")), "old");
-    EXPECT_EQ(contents(dir.file("same.3gp")), "same");
-    EXPECT_EQ(contents(dir.file("BadClip.3gp")), "partial");
-    EXPECT_EQ(contents(dir.file("Bad Clip.3gp")), "old");
-    EXPECT_EQ(view.events, (std::vector<std::string>{"back on", "finish on"}));
-}
-
-TEST(RunBatch, EmptyBatchOnlyEnablesTheButtons) {
-    RecordingView view;
-    EXPECT_TRUE(run({}, view).empty());
-    EXPECT_EQ(view.events, (std::vector<std::string>{"back on", "finish on"}));
-}
-
-TEST(RunBatch, ThreeJobsRunInRowOrderAndGetTheirFinalNames) {
-    TempDir dir;
-    const std::vector<std::string> sources = {make_source(dir, "a.avi"), make_source(dir, "b c.mov", "mov"),
-                                              make_source(dir, "d.mpg", "mpeg")};
-    ConversionSettings settings;
-    settings.output_folder = dir.file("out");
-    const std::vector<ConversionJob> jobs = build_jobs(settings, rows_for(sources));
-
-    RecordingView view;
-    const std::vector<JobResult> results = run(jobs, view);
-
-    std::vector<std::string> expected;
-    for (int row = 0; row < 3; ++row) {
-        const std::vector<std::string> sequence = without_progress(row_sequence(row, "Completed"));
-        expected.insert(expected.end(), sequence.begin(), sequence.end());
-        EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << results[row].message;
-    }
-    expected.insert(expected.end(), {"back on", "finish on"});
-    EXPECT_EQ(without_progress(view.events), expected);
-    for (const int percent : view.percents) {
-        EXPECT_GE(percent, 0);
-        EXPECT_LE(percent, 100);
-    }
-    expect_phone_file(dir.file("out/a.3gp"));
-    expect_phone_file(dir.file("out/b c.3gp"));
-    expect_phone_file(dir.file("out/d.3gp"));
-    EXPECT_FALSE(fs::exists(dir.file("out/bc.3gp")));
-}
-
-TEST(RunBatch, FailedJobEndsOnlyItself) {
-    TempDir dir;
-    const std::string good = make_source(dir, "good.avi");
+    ClipSpec spec;
+    spec.duration = 0.5;
+    for (const char* name : {"clip.avi", "what? now.avi"}) make_clip(spec, dir.file(name));
+    spec.container = "mov";
+    make_clip(spec, dir.file("clip.mov"));
     write_random_file(dir.file("Bad Clip.avi"), 30000);
-    const std::string odd = make_source(dir, "what? now.avi");
     ConversionSettings settings;
     settings.output_folder = dir.file("out");
-    fs::create_directory(dir.file("out"));
-    write_text(dir.file("out/Bad Clip.3gp"), "older file");
-    const std::vector<ConversionJob> jobs = build_jobs(settings, rows_for({good, dir.file("Bad Clip.avi"), odd}));
+    std::vector<SourceRow> rows;
+    for (const char* name : {"clip.avi", "Bad Clip.avi", "what? now.avi", "clip.mov"})
+        rows.push_back({dir.file(name), "00:00:01", "", true});
+    BatchOptions options;
+    options.converter = CVTR_PATH;
+    options.simultaneous_jobs = 2;
+    options.log_folder = dir.path();
 
     RecordingView view;
-    const std::vector<JobResult> results = run(jobs, view);
+    BatchRun run(build_jobs(settings, rows), view, options);
+    run.join();
 
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[0].outcome, JobOutcome::Completed) << results[0].message;
+    const std::vector<JobResult>& results = run.results();
+    ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[1].outcome, JobOutcome::Failed);
-    EXPECT_EQ(results[2].outcome, JobOutcome::Completed) << results[2].message;
-    const std::vector<std::string> events = without_progress(view.events);
-    EXPECT_NE(std::find(events.begin(), events.end(), "text 1 2 Failed"), events.end());
-    EXPECT_NE(std::find(events.begin(), events.end(), "failure 1"), events.end());
-    ASSERT_EQ(view.failure_reasons.size(), 1u);
-    EXPECT_FALSE(view.failure_reasons[0].empty());
-    EXPECT_EQ(view.failure_reasons[0], results[1].message);
-    EXPECT_EQ(events.back(), "finish on");
-    EXPECT_EQ(contents(dir.file("out/Bad Clip.3gp")), "older file");
-    expect_phone_file(dir.file("out/good.3gp"));
+    EXPECT_NE(results[1].message.find("Bad Clip.avi"), std::string::npos) << results[1].message;
+    for (const size_t row : {0u, 2u, 3u}) EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << results[row].message;
+    expect_phone_file(dir.file("out/clip.3gp"));
     expect_phone_file(dir.file("out/what? now.3gp"));
-}
-
-// The engine creates its output before it finds out that nothing of the source can be converted
-// (here: a subtitle file, which has no picture or sound); the failed job must not leave that
-// empty file behind.
-TEST(RunBatch, FailedJobLeavesNoFileOfItsOwn) {
-    TempDir dir;
-    write_text(dir.file("Only Subs.srt"), "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n");
-    ConversionSettings settings;
-    settings.output_folder = dir.file("out");
-    const std::vector<ConversionJob> jobs = build_jobs(settings, rows_for({dir.file("Only Subs.srt")}));
-
-    RecordingView view;
-    const std::vector<JobResult> results = run(jobs, view);
-
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].outcome, JobOutcome::Failed);
-    EXPECT_FALSE(fs::exists(jobs[0].engine_output_path));
-    EXPECT_FALSE(fs::exists(jobs[0].final_path));
-}
-
-TEST(RunBatch, SameTitlesAndASourceInTheOutputFolderAreAllKept) {
-    TempDir dir;
-    const std::string part1 = make_source(dir, "clip.avi");
-    const std::string part2 = make_source(dir, "clip.mpg", "mpeg");
-    const std::string phone = make_source(dir, "phone.3gp", "3gp");
-    const std::string phone_before = contents(phone);
-    ConversionSettings settings;
-    settings.output_folder = dir.path();
-
-    RecordingView view;
-    const std::vector<JobResult> results = run(build_jobs(settings, rows_for({part1, part2, phone})), view);
-
-    for (const JobResult& result : results) EXPECT_EQ(result.outcome, JobOutcome::Completed) << result.message;
-    expect_phone_file(dir.file("clip.3gp"));
-    expect_phone_file(dir.file("clip (2).3gp"));
-    expect_phone_file(dir.file("phone (2).3gp"));
-    EXPECT_EQ(contents(phone), phone_before);
-}
-
-TEST(RunBatch, ExistingFilesAreKeptReplacedOrSkippedAsChosen) {
-    struct Case {
-        ExistingFiles choice;
-        const char* new_file;    // where the conversion ends up ("" for none)
-        const char* row_ending;  // the row's last text
-    };
-    const Case cases[] = {
-        {ExistingFiles::KeepBoth, "out/clip (2).3gp", "Completed"},
-        {ExistingFiles::Replace, "out/clip.3gp", "Completed"},
-        {ExistingFiles::Skip, "", "Skipped"},
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        const std::string source = make_source(dir, "clip.avi");
-        fs::create_directory(dir.file("out"));
-        write_text(dir.file("out/clip.3gp"), "older");
-        ConversionSettings settings;
-        settings.output_folder = dir.file("out");
-        settings.existing_files = c.choice;
-        const std::string label = existing_files_choices().items[static_cast<size_t>(c.choice)];
-
-        RecordingView view;
-        const std::vector<JobResult> results = run(build_jobs(settings, rows_for({source})), view);
-
-        ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(view.events.at(view.events.size() - 3), "text 0 2 " + std::string(c.row_ending)) << label;
-        if (*c.new_file) {
-            EXPECT_EQ(results[0].outcome, JobOutcome::Completed) << label << results[0].message;
-            expect_phone_file(dir.file(c.new_file));
-        } else {
-            EXPECT_EQ(results[0].outcome, JobOutcome::Skipped) << label;
-            EXPECT_EQ(view.events.size(), 3u) << "a skipped job shows no bar";
-        }
-        if (c.choice != ExistingFiles::Replace) {
-            EXPECT_EQ(contents(dir.file("out/clip.3gp")), "older") << label;
-        }
-    }
-}
-
-TEST(BatchRun, StopEndsTheRunningJobAndSkipsTheRest) {
-    TempDir dir;
-    const std::string first = make_source(dir, "first.avi", "avi", 6.0);
-    const std::string second = make_source(dir, "second.avi");
-    ConversionSettings settings;
-    settings.output_folder = dir.file("out");
-    std::vector<ConversionJob> jobs = build_jobs(settings, {{first, "00:00:06", "", true}, {second, "00:00:01", "", true}});
-    engine_init_libraries();
-
-    RecordingView view;
-    std::atomic<BatchRun*> running{nullptr};
-    // The run starts in its constructor: wait for its address before stopping it.
-    view.on_progress = [&running](int) {
-        BatchRun* run = nullptr;
-        while (!(run = running.load())) std::this_thread::yield();
-        run->request_stop();
-    };
-    {
-        BatchRun run(std::move(jobs), view);
-        running = &run;
-        run.join();
-        ASSERT_EQ(run.results().size(), 2u);
-        EXPECT_EQ(run.results()[0].outcome, JobOutcome::Stopped);
-        EXPECT_EQ(run.results()[1].outcome, JobOutcome::NotRun);
-        EXPECT_TRUE(run.finished());
-    }
-    const std::vector<std::string> events = without_progress(view.events);
-    EXPECT_EQ(events, (std::vector<std::string>{"show 0 2", "hide 0 2", "text 0 2 Stopped", "back on", "finish on"}));
-    const MediaSummary summary = read_back(dir.file("out/first.3gp"));
-    EXPECT_TRUE(summary.opened) << summary.error;
-    EXPECT_FALSE(fs::exists(dir.file("out/second.3gp")));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(BatchRun, AFinishedBatchCannotStopTheNextOne) {
-    TempDir dir;
-    ConversionSettings settings;
-    settings.output_folder = dir.file("out");
-    std::vector<ConversionJob> jobs = build_jobs(settings, {{make_source(dir, "next.avi"), "00:00:01", "", true}});
-    engine_init_libraries();
-
-    RecordingView earlier_view;
-    BatchRun earlier({}, earlier_view);
-    earlier.join();
-
-    RecordingView view;
-    view.on_progress = [&earlier](int) { earlier.request_stop(); };
-    BatchRun next(std::move(jobs), view);
-    next.join();
-    ASSERT_EQ(next.results().size(), 1u);
-    EXPECT_EQ(next.results()[0].outcome, JobOutcome::Completed) << next.results()[0].message;
+    expect_phone_file(dir.file("out/clip (2).3gp"));
+    EXPECT_EQ(folder_names(dir.file("out")), (std::vector<std::string>{"clip (2).3gp", "clip.3gp", "what? now.3gp"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,43 +12,58 @@
 class RecordingView : public BatchView {
 public:
     void SetCellText(int row, int column, const std::string& text) override {
-        record("text " + std::to_string(row) + " " + std::to_string(column) + " " + text);
+        record(row, column, "text " + text);
     }
-    void ShowCellProgress(int row, int column) override {
-        record("show " + std::to_string(row) + " " + std::to_string(column));
-    }
+    void ShowCellProgress(int row, int column) override { record(row, column, "show"); }
     void SetCellProgress(int row, int column, int percent) override {
         {
             std::lock_guard lock(mutex_);
-            percents.push_back(percent);
-            if (row != last_progress_row_) events.push_back("progress " + std::to_string(row) + " " + std::to_string(column));
-            last_progress_row_ = row;
+            percents_[row].push_back(percent);
+            std::vector<std::string>& kinds = rows_[row];
+            if (kinds.empty() || kinds.back() != "progress") {
+                kinds.push_back("progress");
+                events.push_back("progress " + std::to_string(row) + " " + std::to_string(column));
+            }
         }
         if (on_progress) on_progress(row);
     }
-    void HideCellProgress(int row, int column) override {
-        record("hide " + std::to_string(row) + " " + std::to_string(column));
-    }
-    void ShowJobFailure(int row, const std::string& reason) override {
+    void HideCellProgress(int row, int column) override { record(row, column, "hide"); }
+    void ShowJobFailure(int row, const std::string& reason) override { record(row, PROGRESS_COLUMN, "failure " + reason); }
+    void ShowJobWarning(int row, const std::string& warning) override { record(row, PROGRESS_COLUMN, "warning " + warning); }
+    void ShowBatchProgress(const BatchProgress& progress) override {
         std::lock_guard lock(mutex_);
-        events.push_back("failure " + std::to_string(row));
-        failure_reasons.push_back(reason);
+        batches.push_back(progress);
+        events.push_back("batch " + std::to_string(progress.files_done) + "/" + std::to_string(progress.files_total) + " " +
+                         std::to_string(progress.percent) + "%");
     }
-    void EnableBack(bool enable) override { record(enable ? "back on" : "back off"); }
-    void EnableFinish(bool enable) override { record(enable ? "finish on" : "finish off"); }
+    void EnableBack(bool enable) override { events.push_back(enable ? "back on" : "back off"); }
+    void EnableFinish(bool enable) override { events.push_back(enable ? "finish on" : "finish off"); }
 
-    // Progress reports are folded: one "progress row column" entry per run of reports of a row.
+    // What happened to one row, in order: "show", "progress" (a run of reports folded into one),
+    // "hide", "text <text>", "failure <reason>", "warning <warning>".
+    std::vector<std::string> row_events(int row) const {
+        std::lock_guard lock(mutex_);
+        const auto found = rows_.find(row);
+        return found == rows_.end() ? std::vector<std::string>() : found->second;
+    }
+    std::vector<int> percents_of(int row) const {
+        std::lock_guard lock(mutex_);
+        const auto found = percents_.find(row);
+        return found == percents_.end() ? std::vector<int>() : found->second;
+    }
+
+    // Every call, "<kind> <row> <column>" for the rows' calls.
     std::vector<std::string> events;
-    std::vector<int> percents;
-    std::vector<std::string> failure_reasons;
+    std::vector<BatchProgress> batches;
     std::function<void(int row)> on_progress;
 
 private:
-    void record(const std::string& event) {
+    void record(int row, int column, const std::string& kind) {
         std::lock_guard lock(mutex_);
-        events.push_back(event);
-        last_progress_row_ = -1;
+        rows_[row].push_back(kind);
+        events.push_back(kind.substr(0, kind.find(' ')) + " " + std::to_string(row) + " " + std::to_string(column));
     }
-    std::mutex mutex_;
-    int last_progress_row_ = -1;
+    mutable std::mutex mutex_;
+    std::map<int, std::vector<std::string>> rows_;
+    std::map<int, std::vector<int>> percents_;
 };

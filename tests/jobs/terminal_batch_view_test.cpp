@@ -20,48 +20,65 @@ std::string written(std::FILE* file) {
     return text;
 }
 
-TEST(TerminalBatchView, KeepsFileOrderAndRedrawsInPlaceOnATerminal) {
+std::string bar(const std::string& name, int percent) { return TerminalBatchView::bar_line(name, percent); }
+
+// On a terminal the running bars and the batch line stay at the bottom and are redrawn in place
+// (back to their first line, cleared); finished files are written above them for good.
+TEST(TerminalBatchView, TwoRunningFilesAndTheBatchLineRedrawInPlace) {
     const File out(std::tmpfile());
-    const File log(std::tmpfile());
     TerminalBatchView view(out.get(), true,
-                           {{"a.avi", ""}, {"bad.avi", "cannot read the file: Invalid data"}, {"c.mov", ""}},
-                           log.get());
+                           {{"a.avi", ""}, {"bad.avi", "cannot read the file: Invalid data"}, {"c.mov", ""}});
+    const BatchProgress start{0, 2, 0, -1};
+    const BatchProgress half{1, 2, 50, 12};
+    view.ShowBatchProgress(start);
     view.ShowCellProgress(0, PROGRESS_COLUMN);
-    view.SetCellProgress(0, PROGRESS_COLUMN, 50);
-    view.SetCellProgress(0, PROGRESS_COLUMN, 50);
-    view.SetCellProgress(0, 1, 70);  // not the progress column: ignored
-    view.HideCellProgress(0, PROGRESS_COLUMN);
-    view.SetCellText(0, PROGRESS_COLUMN, "Completed");
     view.ShowCellProgress(1, PROGRESS_COLUMN);
-    std::fputs("frame=  3 size=1kB\r/in/c.mov: error while decoding\n", log.get());
-    view.HideCellProgress(1, PROGRESS_COLUMN);
+    view.SetCellProgress(0, PROGRESS_COLUMN, 40);
+    view.SetCellProgress(0, PROGRESS_COLUMN, 40);  // unchanged: nothing drawn
+    view.SetCellProgress(0, 1, 70);                // not the progress column: ignored
+    view.SetCellText(0, PROGRESS_COLUMN, "Completed");
+    view.ShowBatchProgress(half);
     view.SetCellText(1, PROGRESS_COLUMN, "Failed");
-    view.ShowJobFailure(1, "");
+    view.ShowJobFailure(1, "the converter stopped unexpectedly (signal 11)");
     view.SetCellText(7, PROGRESS_COLUMN, "Completed");
     view.EnableFinish(true);
 
+    const std::string line_start = TerminalBatchView::batch_line(start);
+    const std::string line_half = TerminalBatchView::batch_line(half);
+    const std::string clear1 = "\r\x1b[J", clear2 = "\r\x1b[1A\x1b[J", clear3 = "\r\x1b[2A\x1b[J";
     const std::string expected =
-        "\r" + TerminalBatchView::bar_line("a.avi", 0) +
-        "\r" + TerminalBatchView::bar_line("a.avi", 50) +
-        "\r" + TerminalBatchView::bar_line("a.avi", 100) + "  Completed\n" +
-        TerminalBatchView::bar_line("bad.avi", 0) + "  Failed: cannot read the file: Invalid data\n" +
-        "\r" + TerminalBatchView::bar_line("c.mov", 0) +
-        "\r" + TerminalBatchView::bar_line("c.mov", 0) + "  Failed: /in/c.mov: error while decoding\n";
+        line_start +
+        clear1 + bar("a.avi", 0) + "\n" + line_start +
+        clear2 + "" + bar("bad.avi", 0) + "  Failed: cannot read the file: Invalid data\n" + bar("a.avi", 0) + "\n" +
+            bar("c.mov", 0) + "\n" + line_start +
+        clear3 + bar("a.avi", 40) + "\n" + bar("c.mov", 0) + "\n" + line_start +
+        clear3 + bar("a.avi", 100) + "  Completed\n" + bar("c.mov", 0) + "\n" + line_start +
+        clear2 + bar("c.mov", 0) + "\n" + line_half +
+        clear2 + bar("c.mov", 0) + "  Failed: the converter stopped unexpectedly (signal 11)\n" + line_half +
+        clear1 + line_half + "\n";
     EXPECT_EQ(written(out.get()), expected);
 }
 
-TEST(TerminalBatchView, PlainLinesInStepsAndUnreadableFilesAtTheEnd) {
+TEST(TerminalBatchView, PlainLinesInStepsWithABatchLinePerFinishedFile) {
     const File out(std::tmpfile());
-    TerminalBatchView view(out.get(), false, {{"a.avi", ""}, {"gone.avi", "cannot read the file: missing"}}, nullptr);
+    TerminalBatchView view(out.get(), false,
+                           {{"a.avi", ""}, {"b.avi", ""}, {"gone.avi", "cannot read the file: missing"}});
+    view.ShowBatchProgress({0, 2, 0, -1});
     view.ShowCellProgress(0, PROGRESS_COLUMN);
     for (const int percent : {3, 9, 12, 19, 100}) view.SetCellProgress(0, PROGRESS_COLUMN, percent);
-    view.SetCellText(0, PROGRESS_COLUMN, "Stopped");
+    view.SetCellText(0, PROGRESS_COLUMN, "Completed");
+    view.ShowJobWarning(0, "Warning: the source ended at 4.0 s of its stated 9.0 s");
+    view.ShowBatchProgress({1, 2, 50, 30});
+    view.ShowBatchProgress({1, 2, 51, 29});
+    view.SetCellText(1, PROGRESS_COLUMN, "Skipped");
+    view.ShowBatchProgress({2, 2, 100, 0});
     view.EnableFinish(true);
 
-    const std::string expected = TerminalBatchView::bar_line("a.avi", 0) + "\n" +
-                                 TerminalBatchView::bar_line("a.avi", 12) + "\n" +
-                                 TerminalBatchView::bar_line("a.avi", 100) + "  Stopped\n" +
-                                 TerminalBatchView::bar_line("gone.avi", 0) + "  Failed: cannot read the file: missing\n";
+    const std::string expected = bar("a.avi", 0) + "\n" + bar("a.avi", 12) + "\n" + bar("a.avi", 100) + "  Completed\n" +
+                                 "a.avi" + std::string(29, ' ') + "Warning: the source ended at 4.0 s of its stated 9.0 s\n" +
+                                 "Batch: 1 of 2 files done, 50%, about 0:30 left\n" + bar("b.avi", 0) + "  Skipped\n" +
+                                 "Batch: 2 of 2 files done, 100%\n" +
+                                 bar("gone.avi", 0) + "  Failed: cannot read the file: missing\n";
     EXPECT_EQ(written(out.get()), expected);
 }
 

@@ -1,5 +1,6 @@
 // The whole wizard converting real clips: rows "-" -> bar -> "Completed", the buttons of each
 // state, a second batch after going back, Cancel during a batch, and a job that fails.
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +57,12 @@ void expect_phone_clip(const std::string& path) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// Converters write under hidden names until they complete.
+void expect_no_partial_outputs(const std::string& folder) {
+    for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(file.path().filename().string()[0], '.') << file.path();
+}
+
 class Conversion : public PagesWizard {
 protected:
     void SetUp() override {
@@ -92,6 +99,10 @@ TEST_F(Conversion, ConvertsTheListedClipsAndConvertsAgainAfterGoingBack) {
     EXPECT_EQ(history->Row(0), kConverted);
     EXPECT_EQ(history->Row(1), kConverted);
     EXPECT_TRUE(history->SawPercentAboveZero());
+    const QLabel* figures = conversion.Control<QLabel>(ConversionPage::kBatchProgressId);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([figures] { return figures->text() == "2 of 2 files done, 100%"; }, 10000))
+        << figures->text().toStdString();
     EXPECT_LE(history->MaxPercent(), 100);
     EXPECT_EQ(Buttons(), "101");
     EXPECT_TRUE(boxes.empty());
@@ -157,26 +168,29 @@ TEST_F(Conversion, CancelAsksAndOnlyYesStopsTheBatch) {
     EXPECT_FALSE(conversion.IsBatchRunning());
     EXPECT_FALSE(wizard.Window()->isVisible());
 
-    // The job that ran when Yes came ends with a complete, shorter file; later jobs never start.
-    int stopped = -1;
+    // The jobs that ran when Yes came are stopped and leave nothing; none starts after them.
+    int stopped = 0;
     for (int row = 0; row < 3; ++row) {
-        if (ProgressText(row) == "Stopped") stopped = row;
-    }
-    ASSERT_GE(stopped, 0);
-    for (int row = 0; row < 3; ++row) {
-        if (row < stopped) {
-            EXPECT_EQ(ProgressText(row), "Completed") << row;
-        } else if (row > stopped) {
+        const std::string text = ProgressText(row).toStdString();
+        const std::string output_file = output.file(std::filesystem::path(paths[static_cast<size_t>(row)]).stem().string() + ".3gp");
+        if (text == "Completed") {
+            expect_phone_clip(output_file);
+            continue;
+        }
+        EXPECT_FALSE(exists(output_file)) << row << " " << text;
+        if (text == "Stopped") {
+            ++stopped;
+            EXPECT_EQ(history->Row(row), (States{"-", "bar", "Stopped"})) << row;
+        } else {
             EXPECT_EQ(history->Row(row), States{"-"}) << row;
         }
     }
-    const std::string stopped_output = output.file(std::filesystem::path(paths[static_cast<size_t>(stopped)]).stem().string() + ".3gp");
-    expect_phone_clip(stopped_output);
-    EXPECT_LT(read_back(stopped_output).duration, 25.0);
+    EXPECT_GE(stopped, 1);
+    expect_no_partial_outputs(output.path());
 }
 
-// The program's own start routine with its modal wizard: a confirmed Cancel ends the running job
-// with a complete file before the pages go, and no later job starts.
+// The program's own start routine with its modal wizard: a confirmed Cancel stops the running jobs
+// before the pages go, and leaves only complete files.
 TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
     TempDir profile;
     TempDir sources;
@@ -222,8 +236,9 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
 
     EXPECT_TRUE(cancelled_while_running);
     EXPECT_EQ(questions, std::vector<QString>{"Are you sure you want to cancel?"});
-    expect_phone_clip(output.file("one.3gp"));
-    EXPECT_FALSE(exists(output.file("two.3gp")));
+    expect_no_partial_outputs(output.path());
+    for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(output.path()))
+        expect_phone_clip(file.path().string());
 }
 
 // Runs calls on a worker thread while this thread serves them, as during a batch.
@@ -267,6 +282,39 @@ TEST(ConversionListViewCalls, ReachTheListFromTheWorkerAndStopWhenThePageIsGone)
         view.EnableFinish(true);
     });
     QCoreApplication::processEvents();
+}
+
+// Two rows run at once: neither row's progress is lost to the other's, and the batch's figures and
+// a warning reach the page.
+TEST(ConversionListViewCalls, KeepEveryRunningRowsProgressAndShowTheBatch) {
+    QWidget page_window;
+    auto* list = new CellListCtrl(&page_window);
+    auto* figures = new QLabel(&page_window);
+    for (int column = 0; column < 3; ++column) list->InsertColumn(column, "c", CellListCtrl::Align::Center, 50);
+    list->InsertRow(0, "one");
+    list->InsertRow(1, "two");
+    ConversionListView view(list, &page_window, nullptr, figures);
+
+    on_worker([&] {
+        view.ShowCellProgress(0, ConversionPage::kProgressColumn);
+        view.ShowCellProgress(1, ConversionPage::kProgressColumn);
+        view.SetCellProgress(0, ConversionPage::kProgressColumn, 30);
+        view.SetCellProgress(1, ConversionPage::kProgressColumn, 60);
+        view.ShowBatchProgress({0, 2, 45, 20});
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->GetCellProgress(0, ConversionPage::kProgressColumn), 30);
+    EXPECT_EQ(list->GetCellProgress(1, ConversionPage::kProgressColumn), 60);
+    EXPECT_EQ(figures->text(), "0 of 2 files done, 45%, about 0:20 left");
+
+    on_worker([&] {
+        view.HideCellProgress(1, ConversionPage::kProgressColumn);
+        view.SetCellText(1, ConversionPage::kProgressColumn, "Completed");
+        view.ShowJobWarning(1, "Warning: the source ended at 3.0 s of its stated 8.0 s");
+    });
+    EXPECT_EQ(list->GetCellText(1, ConversionPage::kProgressColumn), "Completed");
+    EXPECT_EQ(list->item(1, ConversionPage::kProgressColumn)->toolTip(), "Warning: the source ended at 3.0 s of its stated 8.0 s");
+    EXPECT_EQ(list->GetCellProgress(0, ConversionPage::kProgressColumn), 30);
 }
 
 TEST_F(Conversion, ACorruptFileFailsWithItsReasonWhileTheOthersComplete) {

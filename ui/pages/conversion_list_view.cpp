@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -15,20 +16,21 @@
 
 using platform::CallOnUiThread;
 
-// The newest progress report of the worker, waiting for the UI thread. One delivery is queued at a
-// time; reports arriving before it runs only replace the percentage it will show.
+// The newest progress of every running row and of the whole batch, waiting for the UI thread. One
+// delivery is queued at a time; reports arriving before it runs only replace what it will show.
 struct ConversionListView::ProgressMailbox {
     std::mutex mutex;
     bool delivery_queued = false;
-    int row = 0;
-    int column = 0;
-    int percent = 0;
+    std::map<std::pair<int, int>, int> percents;  // (row, column) -> percent
+    std::optional<QString> batch_text;
     QPointer<CellListCtrl> list;  // read on the UI thread only
+    QPointer<QLabel> batch_label;  // read on the UI thread only
 };
 
-ConversionListView::ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard)
+ConversionListView::ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard, QLabel* batch_label)
     : list_(list), page_window_(page_window), wizard_(wizard), mailbox_(std::make_shared<ProgressMailbox>()) {
     mailbox_->list = list;
+    mailbox_->batch_label = batch_label;
 }
 
 CellListCtrl* ConversionListView::LiveList() const { return page_window_ ? list_.data() : nullptr; }
@@ -58,15 +60,26 @@ void ConversionListView::HideCellProgress(int row, int column) {
     pending_hide_ = Cell{row, column};
 }
 
+void ConversionListView::SetProgressTip(int row, const QString& tip) {
+    CellListCtrl* list = LiveList();
+    if (QTableWidgetItem* cell = list ? list->item(row, PROGRESS_COLUMN) : nullptr) cell->setToolTip(tip);
+}
+
+void ConversionListView::ShowJobWarning(int row, const std::string& warning) {
+    CallOnUiThread([&] {
+        HidePendingBar();
+        SetProgressTip(row, QString::fromStdString(warning).trimmed());
+    });
+}
+
 void ConversionListView::ShowJobFailure(int row, const std::string& reason) {
     CallOnUiThread([&] {
         HidePendingBar();
         CellListCtrl* list = LiveList();
-        QTableWidgetItem* cell = list ? list->item(row, PROGRESS_COLUMN) : nullptr;
-        if (!cell) return;
+        if (!list || !list->item(row, PROGRESS_COLUMN)) return;
         const QString text = QString::fromStdString(reason).trimmed();
         const QString explained = text.isEmpty() ? QStringLiteral("The conversion of this file failed.") : text;
-        cell->setToolTip(explained);
+        SetProgressTip(row, explained);
         failures_.push_back({list->GetCellText(row, 0), explained});
     });
 }
@@ -106,9 +119,22 @@ void ConversionListView::EnableFinish(bool enable) {
 void ConversionListView::SetCellProgress(int row, int column, int percent) {
     {
         const std::lock_guard lock(mailbox_->mutex);
-        mailbox_->row = row;
-        mailbox_->column = column;
-        mailbox_->percent = percent;
+        mailbox_->percents[{row, column}] = percent;
+    }
+    QueueDelivery();
+}
+
+void ConversionListView::ShowBatchProgress(const BatchProgress& progress) {
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        mailbox_->batch_text = QString::fromStdString(batch_progress_text(progress));
+    }
+    QueueDelivery();
+}
+
+void ConversionListView::QueueDelivery() {
+    {
+        const std::lock_guard lock(mailbox_->mutex);
         if (mailbox_->delivery_queued) return;
         mailbox_->delivery_queued = true;
     }
@@ -120,17 +146,21 @@ void ConversionListView::SetCellProgress(int row, int column, int percent) {
         [weak] {
             const std::shared_ptr<ProgressMailbox> mailbox = weak.lock();
             if (!mailbox) return;
-            int row = 0, column = 0, percent = 0;
+            std::map<std::pair<int, int>, int> percents;
+            std::optional<QString> batch_text;
             QPointer<CellListCtrl> list;
+            QPointer<QLabel> label;
             {
                 const std::lock_guard lock(mailbox->mutex);
                 mailbox->delivery_queued = false;
-                row = mailbox->row;
-                column = mailbox->column;
-                percent = mailbox->percent;
+                percents.swap(mailbox->percents);
+                batch_text.swap(mailbox->batch_text);
                 list = mailbox->list;
+                label = mailbox->batch_label;
             }
-            if (list) list->SetCellProgress(row, column, percent);
+            for (const auto& [cell, percent] : percents)
+                if (list) list->SetCellProgress(cell.first, cell.second, percent);
+            if (label && batch_text) label->setText(*batch_text);
         },
         Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 // the user-interface thread and does nothing once the list or the page window is gone.
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,9 +19,10 @@ class WizardDialog;
 
 class ConversionListView : public BatchView {
 public:
-    // Made on the UI thread. `list` and `page_window` are watched, not owned; `wizard` is used
-    // only while `page_window` exists (the page window lives inside the wizard's window).
-    ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard);
+    // Made on the UI thread. `list`, `page_window` and `batch_label` (where the whole batch's
+    // figures go; may be null) are watched, not owned; `wizard` is used only while `page_window`
+    // exists (the page window lives inside the wizard's window).
+    ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard, QLabel* batch_label = nullptr);
     // Progress still queued for the UI thread is dropped with the view.
 
     // Each waits until the UI thread has carried it out.
@@ -31,6 +33,8 @@ public:
     void HideCellProgress(int row, int column) override;
     // Shows the reason as the Progress cell's tool tip.
     void ShowJobFailure(int row, const std::string& reason) override;
+    // Shows the warning as the Progress cell's tool tip.
+    void ShowJobWarning(int row, const std::string& warning) override;
     void EnableBack(bool enable) override;
     // Enabling it ends a batch: when jobs failed, one message then names each file with its
     // reason, so that no failure goes unexplained.
@@ -42,6 +46,8 @@ public:
     // to it, so a busy UI thread never holds up the conversion. Updates keep their order with the
     // calls above.
     void SetCellProgress(int row, int column, int percent) override;
+    // Does not wait either, like SetCellProgress.
+    void ShowBatchProgress(const BatchProgress& progress) override;
 
 private:
     struct ProgressMailbox;
@@ -52,6 +58,10 @@ private:
     };
 
     CellListCtrl* LiveList() const;
+    // Hands the mailbox's news to the UI thread, unless a delivery is already on its way.
+    void QueueDelivery();
+    // On the UI thread: the tool tip of a row's Progress cell.
+    void SetProgressTip(int row, const QString& tip);
     // On the UI thread: queues the message about the batch's failed jobs, if any.
     void ReportFailures();
     // On the UI thread: hides the bar whose hiding is pending.

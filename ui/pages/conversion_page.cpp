@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QStyle>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "cell_list_ctrl.h"
 #include "conversion_list_view.h"
 #include "message_box.h"
+#include "profile.h"
 #include "settings_page.h"
 #include "source_files_page.h"
 #include "wait_cursor.h"
@@ -23,6 +25,13 @@ constexpr int kSettingsPagePosition = 1;
 constexpr int kWorkerPollMs = 20;
 
 QString from_native(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
+
+// Jobs at once as the profile keeps it; missing, 0 or unreadable: one per core.
+int simultaneous_jobs_setting() {
+    bool readable = false;
+    const int jobs = platform::GetProfileString(QStringLiteral("Settings"), QStringLiteral("SimultaneousJobs")).trimmed().toInt(&readable);
+    return readable && jobs > 0 ? jobs : 0;
+}
 
 }  // namespace
 
@@ -98,8 +107,12 @@ void ConversionPage::AppendRow(const SourceRow& source) {
 
 void ConversionPage::StartBatch(std::vector<ConversionJob> jobs) {
     batch_.reset();
-    view_ = std::make_unique<ConversionListView>(ConversionList(), Window(), wizard());
-    batch_ = std::make_unique<BatchRun>(std::move(jobs), *view_);
+    auto* batch_label = Control<QLabel>(kBatchProgressId);
+    if (batch_label) batch_label->clear();
+    view_ = std::make_unique<ConversionListView>(ConversionList(), Window(), wizard(), batch_label);
+    BatchOptions options;
+    options.simultaneous_jobs = simultaneous_jobs_setting();
+    batch_ = std::make_unique<BatchRun>(std::move(jobs), *view_, options);
 }
 
 bool ConversionPage::OnCancelRequest() {

@@ -16,6 +16,8 @@ class ConversionPage : public WizardPage {
 public:
     static constexpr int kCaptionId = 1047;
     static constexpr int kConversionListId = 1041;
+    // The whole batch's figures: files done of total, percentage, time left.
+    static constexpr int kBatchProgressId = 1048;
 
     static constexpr int kNameColumn = 0;
     static constexpr int kDurationColumn = 1;
@@ -26,11 +28,12 @@ public:
     ~ConversionPage() override;
 
     // Starts a batch: switches "< Back" and "Finish" off, lists the ticked rows of the source
-    // files page, builds their jobs with the settings page's choices and hands them to a worker.
-    // The worker switches the two buttons on again when the batch ends.
+    // files page, builds their jobs with the settings page's choices and hands them to a worker,
+    // which runs as many at once as the profile's "Settings" "SimultaneousJobs" says (missing or
+    // 0: one per core). The worker switches the two buttons on again when the batch ends.
     void OnActivate() override;
-    // Asks "Are you sure you want to cancel?"; on Yes a running batch is stopped (the running job
-    // ends with a complete file) and waited for before the answer is given.
+    // Asks "Are you sure you want to cancel?"; on Yes a running batch is stopped (the running jobs
+    // end and leave no file; completed ones stay) and waited for before the answer is given.
     bool OnCancelRequest() override;
     // A batch still running is stopped and waited for before the page window goes.
     void OnPageDestroying() override;
