@@ -22,6 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The batches' logs go to a folder of the test, not the user's.
+class LogFolder : public ::testing::Environment {
+public:
+    void SetUp() override { setenv("XDG_STATE_HOME", state_.path().c_str(), 1); }
+
+private:
+    TempDir state_;
+};
+const ::testing::Environment* const log_folder = ::testing::AddGlobalTestEnvironment(new LogFolder);
+
 ProcessResult run_quillmere(const std::vector<std::string>& arguments) {
     return run_process(QUILLMERE_PATH, arguments);
 }

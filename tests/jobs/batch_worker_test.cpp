@@ -90,11 +90,19 @@ protected:
         }
         return most;
     }
+    // The sources whose stand-ins started (in the order their processes got to it).
     std::vector<std::string> started() const {
         std::vector<std::string> names;
         for (const std::string& line : lines_of(trace_path()))
             if (line.rfind("start ", 0) == 0) names.push_back(line.substr(6, line.find(' ', 6) - 6));
         return names;
+    }
+    // The rows in the order the worker started them.
+    std::vector<int> rows_started() const {
+        std::vector<int> rows;
+        for (const std::string& event : view.events)
+            if (event.rfind("show ", 0) == 0) rows.push_back(std::stoi(event.substr(5)));
+        return rows;
     }
 
     TempDir dir;
@@ -117,7 +125,8 @@ TEST_F(StandInBatch, JobsStartInListOrderAtMostNAtOnceAndTheBatchFiguresAddUp) {
                   (std::vector<std::string>{"show", "progress", "hide", "text Completed"}))
             << names[row];
     }
-    EXPECT_EQ(started(), names);
+    EXPECT_EQ(rows_started(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(started().size(), names.size());
     EXPECT_EQ(most_at_once(), 2);
     EXPECT_EQ(view.percents_of(0).back(), 100);
 
@@ -149,8 +158,9 @@ TEST_F(StandInBatch, IdleCoresGoToTheJobsThroughTheThreadCount) {
     options.simultaneous_jobs = 2;
     run(jobs({"after-ok2", "ok2"}));
     const int shared = std::max(1, usable_cores() / 2);
-    const std::string expected = shared > 1 ? std::to_string(shared) : "unset";
-    EXPECT_EQ(lines_of(trace_path())[0], "start after-ok2 threads=" + expected);
+    const std::vector<std::string> trace = lines_of(trace_path());
+    const std::string expected = "start after-ok2 threads=" + (shared > 1 ? std::to_string(shared) : std::string("unset"));
+    EXPECT_NE(std::find(trace.begin(), trace.end(), expected), trace.end()) << trace.front();
 }
 
 TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
@@ -211,7 +221,9 @@ TEST_F(StandInBatch, OutputsNeverReplaceOlderFilesUnlessAskedAndSkippedJobsDoNot
     EXPECT_EQ(results[2].outcome, JobOutcome::Skipped);
     EXPECT_EQ(view.row_events(2), std::vector<std::string>{"text Skipped"});
     EXPECT_EQ(contents(out() + "/new final.3gp"), "partial complete");
-    EXPECT_EQ(started(), (std::vector<std::string>{"keep", "replace", "new"}));
+    std::vector<std::string> ran = started();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"keep", "new", "replace"}));
     EXPECT_EQ(folder_names(out()), (std::vector<std::string>{"keep final (2).3gp", "keep final (3).3gp", "keep final.3gp",
                                                              "new final.3gp", "replace final.3gp", "skip final.3gp"}));
 }
