@@ -37,6 +37,8 @@ std::vector<std::string> default_job_arguments(const std::string& source, const 
 }
 
 pid_t start(const std::string& program, const std::vector<std::string>& arguments) {
+    // A child that reopens its streams would write out what this process has not yet.
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
@@ -92,6 +94,7 @@ Run run_cvtr_loops(const std::vector<std::string>& clips, const fs::path& out, i
     const Clock::time_point started = Clock::now();
     std::vector<pid_t> loop_pids;
     for (int loop = 0; loop < loops; ++loop) {
+        std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
             bool ok = true;
