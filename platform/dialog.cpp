@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -44,19 +45,31 @@ constexpr int kOneLineHeight = 10;
 // Rows of combo boxes in the templates lie 18 or more units apart.
 constexpr int kMaxComboHeight = 16;
 
+// Template rows: a one-line text and the field beside it overlap in these units at least.
+constexpr int kFieldRowHeight = 14;
+
+// A text at most this many units from a field on its row belongs to it.
+constexpr int kBesideGap = 12;
+
+// A heading is this much larger than the dialog's font.
+constexpr double kHeadingScale = 1.3;
+
 // A picture keeps its own size unless that exceeds its box (a small font makes small boxes); it
-// is then scaled down to fit, keeping its proportions. Answers the size it is shown at.
-QSize fit_picture(QLabel& label, const QSize& box) {
+// is then scaled down to fit, keeping its proportions. It stands centred across its box.
+QRect fit_picture(QLabel& label, const QRect& box) {
     const QSize own = label.pixmap().deviceIndependentSize().toSize();
-    if (own.width() <= box.width() && own.height() <= box.height()) return own;
-    const QSize fitted = own.scaled(box, Qt::KeepAspectRatio);
-    label.setScaledContents(true);
-    return fitted;
+    QSize shown = own;
+    if (own.width() > box.width() || own.height() > box.height()) {
+        shown = own.scaled(box.size(), Qt::KeepAspectRatio);
+        label.setScaledContents(true);
+    }
+    return QRect(box.left() + (box.width() - shown.width()) / 2, box.top(), shown.width(), shown.height());
 }
 
 bool takes_focus(ControlKind kind) {
     switch (kind) {
         case ControlKind::Text:
+        case ControlKind::Heading:
         case ControlKind::Bitmap:
         case ControlKind::GroupBox:
         case ControlKind::WhiteFrame:
@@ -67,6 +80,30 @@ bool takes_focus(ControlKind kind) {
     }
 }
 
+bool is_field(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+        case ControlKind::ComboBox:
+        case ControlKind::EditCombo:
+        case ControlKind::Slider:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_one_line_text(const ControlTemplate& control) {
+    return control.kind == ControlKind::Text && control.height <= kOneLineHeight;
+}
+
+// The template's rows of one field: a drop-down's height includes its list.
+int field_bottom(const ControlTemplate& control) {
+    return control.y + std::min(control.height, kFieldRowHeight);
+}
+
+int moved(int edge, double fraction, int extra) { return edge + static_cast<int>(std::lround(fraction * extra)); }
+
 }  // namespace
 
 DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog(parent), owner_(owner) {
@@ -74,6 +111,11 @@ DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog
 }
 
 DialogWindow::~DialogWindow() { owner_.WindowGone(); }
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    owner_.LayOut(event->size());
+}
 
 void DialogWindow::accept() { owner_.OnOK(); }
 
@@ -94,6 +136,10 @@ QFont Dialog::DialogFont() const {
     QFont font = QApplication::font();
     font.setPointSize(template_.font_point_size);
     return font;
+}
+
+QSize Dialog::TemplateSize() const {
+    return MapDialogRect(QRect(0, 0, template_.width, template_.height)).size();
 }
 
 QRect Dialog::MapDialogRect(const QRect& units) const {
@@ -147,19 +193,28 @@ bool Dialog::BuildWindow(QWidget* parent, bool modal) {
     window_->setFont(DialogFont());
     window_->setModal(modal);
     if (!template_.child || modal) {
-        // Caption, system menu and a fixed frame: no resizing, no help or maximise buttons.
-        window_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        // Caption, system menu and close box, no help button; only a resizable window can be
+        // maximised and minimised.
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowCloseButtonHint;
+        if (template_.resizable) flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
+        window_->setWindowFlags(flags);
     }
     if (!template_.caption.isEmpty()) window_->setWindowTitle(template_.caption);
     if (const QColor background = BackgroundColor(); background.isValid()) {
         QPalette palette = window_->palette();
         palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
         window_->setPalette(palette);
         window_->setAutoFillBackground(true);
     }
-    window_->setFixedSize(MapDialogRect(QRect(0, 0, template_.width, template_.height)).size());
+    // A page follows the window it sits in; other windows keep their size unless resizable.
+    if (template_.resizable || template_.child) {
+        window_->setMinimumSize(TemplateSize());
+        window_->resize(TemplateSize());
+    } else {
+        window_->setFixedSize(TemplateSize());
+    }
     if (template_.child && !modal) {
         window_->setEnabled(false);
         window_->hide();
@@ -173,6 +228,7 @@ bool Dialog::BuildWindow(QWidget* parent, bool modal) {
 }
 
 void Dialog::BuildControls() {
+    placements_.clear();
     std::vector<QLabel*> pending_labels;
     for (const ControlTemplate& control : template_.controls) {
         QWidget* widget = CreateControl(control, window_.get());
@@ -182,21 +238,24 @@ void Dialog::BuildControls() {
             // The template's height includes the dropped-down list. The style's own height does
             // not shrink with a small font, so it is capped to stay clear of the next row.
             rect.setHeight(std::min(widget->sizeHint().height(), MapDialogRect(QRect(0, 0, 0, kMaxComboHeight)).height()));
-        } else if (auto* label = qobject_cast<QLabel*>(widget);
-                   label && control.kind == ControlKind::Text && control.height <= kOneLineHeight) {
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && is_one_line_text(control)) {
             // Fonts here are wider than the templates' font: a one-line text grows to the right
             // rather than being cut off.
             label->setWordWrap(false);
             const int room = window_->width() - rect.x();
             rect.setWidth(std::min(std::max(rect.width(), label->sizeHint().width()), room));
+            rect.setHeight(std::max(rect.height(), label->sizeHint().height()));
+        } else if (control.kind == ControlKind::Heading) {
+            rect.setHeight(std::max(rect.height(), widget->sizeHint().height()));
         } else if (control.kind == ControlKind::Bitmap) {
             if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
-                rect.setSize(fit_picture(*label, rect.size()));
+                rect = fit_picture(*label, rect);
             }
         }
         widget->setGeometry(rect);
         widget->setObjectName(QStringLiteral("ctl%1").arg(control.id));
         if (control.id > 0) controls_[control.id] = widget;
+        placements_.push_back({&control, widget, rect, control.anchor});
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const int id = control.id;
             QObject::connect(button, &QPushButton::clicked, window_.get(), [this, id] { OnCommand(id); });
@@ -211,6 +270,59 @@ void Dialog::BuildControls() {
         }
         widget->show();
     }
+    AlignRowsAndLabels();
+}
+
+void Dialog::AlignRowsAndLabels() {
+    // A one-line text right beside a field on its template row (its label, or a unit after it)
+    // stands centred on the field's height, whatever height the style gives the field; a text
+    // beside such a text (a label before a value) follows it.
+    const auto beside = [](const ControlTemplate& text, const ControlTemplate& other) {
+        const int middle = text.y + text.height / 2;
+        const int gap = std::max(other.x - (text.x + text.width), text.x - (other.x + other.width));
+        return other.y <= middle && middle < field_bottom(other) && gap >= 0 && gap <= kBesideGap;
+    };
+    const auto centre_on = [](Placement& text, const Placement& partner) {
+        text.base.moveTop(partner.base.center().y() - text.base.height() / 2);
+        if (text.widget) text.widget->setGeometry(text.base);
+    };
+    std::map<const Placement*, const Placement*> field_of;
+    std::vector<Placement*> loose;
+    for (Placement& text : placements_) {
+        if (!is_one_line_text(*text.control)) continue;
+        const auto partner = std::find_if(placements_.begin(), placements_.end(), [&](const Placement& field) {
+            return is_field(field.control->kind) && beside(*text.control, *field.control);
+        });
+        if (partner == placements_.end()) {
+            loose.push_back(&text);
+        } else {
+            centre_on(text, *partner);
+            field_of[&text] = &*partner;
+        }
+    }
+    for (Placement* text : loose) {
+        for (const auto& [other, field] : field_of) {
+            if (other->control->y != text->control->y || !beside(*text->control, *other->control)) continue;
+            centre_on(*text, *field);
+            break;
+        }
+    }
+}
+
+void Dialog::LayOut(const QSize& size) {
+    const QSize base = TemplateSize();
+    const int extra_width = size.width() - base.width();
+    const int extra_height = size.height() - base.height();
+    for (const Placement& placed : placements_) {
+        if (!placed.widget) continue;
+        const QRect& rect = placed.base;
+        const int left = moved(rect.left(), placed.anchor.left, extra_width);
+        const int top = moved(rect.top(), placed.anchor.top, extra_height);
+        const int right = moved(rect.left() + rect.width(), placed.anchor.right, extra_width);
+        const int bottom = moved(rect.top() + rect.height(), placed.anchor.bottom, extra_height);
+        placed.widget->setGeometry(left, top, right - left, bottom - top);
+    }
+    OnSize();
 }
 
 QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) {
@@ -227,11 +339,26 @@ QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) 
             label->setWordWrap(true);
             return label;
         }
+        case ControlKind::Heading: {
+            auto* heading = new QLabel(control.text, parent);
+            QFont font = heading->font();
+            font.setPointSizeF(font.pointSizeF() * kHeadingScale);
+            font.setBold(true);
+            heading->setFont(font);
+            heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            heading->setAccessibleName(control.text);
+            return heading;
+        }
         case ControlKind::Bitmap: {
             auto* label = new QLabel(parent);
-            if (template_.load_bitmap) label->setPixmap(template_.load_bitmap(control.bitmap_id));
+            label->setAlignment(Qt::AlignCenter);
+            if (template_.load_bitmap) {
+                label->setPixmap(template_.load_bitmap(control.bitmap_id, qApp->devicePixelRatio()));
+            }
             return label;
         }
+        case ControlKind::Custom:
+            return new QFrame(parent);
         case ControlKind::GroupBox:
             return new QGroupBox(control.text, parent);
         case ControlKind::WhiteFrame:

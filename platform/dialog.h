@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "dialog_template.h"
 
@@ -64,6 +65,9 @@ public:
     // Dialog units of this dialog's font to pixels.
     QRect MapDialogRect(const QRect& units) const;
     QFont DialogFont() const;
+    // The template's size in pixels: the window's size when it is made, and the smallest it
+    // can be made.
+    QSize TemplateSize() const;
 
 protected:
     // After the controls exist; false destroys the window again (Create answers false).
@@ -79,19 +83,33 @@ protected:
     // Makes the widget for one template entry, parented to parent. The default makes Qt's
     // standard widget for the kind; override to put a kit control in place of a standard one.
     virtual QWidget* CreateControl(const ControlTemplate& control, QWidget* parent);
-    // Background colour of the window; an invalid colour keeps the platform's.
+    // Background colour of the window; an invalid colour keeps the platform's. Texts on it take
+    // the palette's colour for text on a text field's background.
     virtual QColor BackgroundColor() const { return {}; }
+    // After the window's size changed and its controls followed it.
+    virtual void OnSize() {}
 
 private:
     friend class DialogWindow;
+    // A control's place at the template's size and how it follows a larger window.
+    struct Placement {
+        const ControlTemplate* control;
+        QPointer<QWidget> widget;
+        QRect base;
+        Anchor anchor;
+    };
+
     bool BuildWindow(QWidget* parent, bool modal);
     void BuildControls();
+    void AlignRowsAndLabels();
+    void LayOut(const QSize& size);
     void WindowGone();
 
     const DialogTemplate& template_;
     // Owned here; released without deleting when Qt's parent tree deletes the window first.
     std::unique_ptr<DialogWindow> window_;
     std::map<int, QPointer<QWidget>> controls_;
+    std::vector<Placement> placements_;  // in template order
     int result_ = IDCANCEL;
 };
 

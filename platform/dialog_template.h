@@ -12,6 +12,7 @@ enum class ControlKind {
     PushButton,     // text is the label; a mnemonic "&" works as in a menu
     DefPushButton,  // the dialog's default button
     Text,           // static text, left aligned; labels the next control in the list
+    Heading,        // a page's title, in the desktop's heading style
     Bitmap,         // picture: bitmap `bitmap_id` at its own size, scaled down to fit its box
     GroupBox,
     WhiteFrame,     // an empty frame that marks an area
@@ -20,7 +21,25 @@ enum class ControlKind {
     EditCombo,      // drop-down with an editable text
     ListView,       // report-style list
     Slider,         // horizontal track bar without tick marks
+    Custom,         // an area the dialog fills with a control of its own (Dialog::CreateControl)
 };
+
+// How a control follows a window that is larger than its template: each edge moves by its
+// fraction of the extra width (left, right) or height (top, bottom). {0, 0, 0, 0} keeps the
+// control at the top left; {0, 0, 1, 1} grows it with the window; {1, 1, 1, 1} keeps it at the
+// bottom right corner; {0.5, 0, 0.5, 0} keeps it centred across.
+struct Anchor {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+inline constexpr Anchor kStayTopLeft{0, 0, 0, 0};
+inline constexpr Anchor kGrowBoth{0, 0, 1, 1};
+inline constexpr Anchor kGrowAcross{0, 0, 1, 0};
+inline constexpr Anchor kStayTopRight{1, 0, 1, 0};
+inline constexpr Anchor kStayBottomLeft{0, 1, 0, 1};
+inline constexpr Anchor kStayBottomRight{1, 1, 1, 1};
+inline constexpr Anchor kGrowAcrossAtBottom{0, 1, 1, 1};
+inline constexpr Anchor kCentredAcross{0.5, 0, 0.5, 0};
 
 struct ControlTemplate {
     int id = 0;  // control number; 0 or -1 for controls nobody addresses
@@ -28,6 +47,7 @@ struct ControlTemplate {
     QString text;
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     int bitmap_id = 0;                        // ControlKind::Bitmap only
+    Anchor anchor = kStayTopLeft;
 };
 
 struct DialogTemplate {
@@ -38,7 +58,10 @@ struct DialogTemplate {
     bool child = false;       // a page inside another dialog rather than a window of its own
     std::vector<ControlTemplate> controls;  // in tab order
     // Source of the bitmaps that Bitmap controls name; may be null when there are none.
-    QPixmap (*load_bitmap)(int bitmap_id) = nullptr;
+    // Drawn for a screen of this many device pixels per pixel, so that it stays sharp there.
+    QPixmap (*load_bitmap)(int bitmap_id, double device_pixel_ratio) = nullptr;
+    // A top-level window the user may resize and maximise; its template size is its smallest.
+    bool resizable = false;
 };
 
 }  // namespace platform

@@ -15,6 +15,9 @@ public:
     void accept() override;
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     Dialog& owner_;
 };

@@ -5,6 +5,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <map>
+
 #include "dialog_templates.h"
 
 namespace {
@@ -119,8 +122,9 @@ void paint_titles(QPainter& painter) {
     painter.drawText(QPointF(124, 86), QStringLiteral("Videos for every phone: MPEG-4 with AAC or AMR sound"));
 }
 
-QImage banner() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+QImage banner(double device_pixel_ratio) {
+    QImage image(qRound(kWidth * device_pixel_ratio), qRound(kHeight * device_pixel_ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(device_pixel_ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -134,9 +138,13 @@ QImage banner() {
 
 }  // namespace
 
-QPixmap load_bitmap(int id) {
+QPixmap load_bitmap(int id, double device_pixel_ratio) {
     if (id != kBannerId) return {};
-    // An image, not a pixmap, may outlive the application object.
-    static const QImage cached = banner();
-    return QPixmap::fromImage(cached);
+    // Drawn anew for every ratio rather than scaled, so that lines and letters stay sharp. Images,
+    // not pixmaps, may outlive the application object.
+    static std::map<double, QImage> cached;
+    const double ratio = std::clamp(device_pixel_ratio, 1.0, 4.0);
+    auto found = cached.find(ratio);
+    if (found == cached.end()) found = cached.emplace(ratio, banner(ratio)).first;
+    return QPixmap::fromImage(found->second);
 }

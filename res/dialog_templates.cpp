@@ -2,6 +2,8 @@
 
 #include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using platform::ControlKind;
 using platform::ControlTemplate;
@@ -11,100 +13,127 @@ namespace {
 
 constexpr int kNoId = -1;
 constexpr int kBannerBitmap = 136;
+constexpr int kHeadingId = 1049;
+constexpr int kPreviewId = 1050;
+constexpr int kPreviewCaptionId = 1051;
 
-ControlTemplate banner() { return {kNoId, ControlKind::Bitmap, {}, 27, 5, 333, 73, kBannerBitmap}; }
+// Page and wizard sizes, in dialog units.
+constexpr int kPageWidth = 460;
+constexpr int kPageHeight = 250;
+
+// How the extra width of a larger settings page is shared: the audio group takes the first fifth,
+// the video group the second, the preview the rest.
+constexpr double kAudioShare = 0.2;
+constexpr double kVideoShare = 0.4;
+
+using platform::Anchor;
+using platform::kCentredAcross;
+using platform::kGrowAcross;
+using platform::kGrowBoth;
+using platform::kStayBottomLeft;
+using platform::kStayBottomRight;
+using platform::kStayTopLeft;
+using platform::kStayTopRight;
+
+// The banner at its own size, centred across the page however wide it is.
+ControlTemplate banner() { return {kNoId, ControlKind::Bitmap, {}, 80, 4, 300, 62, kBannerBitmap, kCentredAcross}; }
+
+ControlTemplate heading(const char* text) {
+    return {kHeadingId, ControlKind::Heading, QString::fromUtf8(text), 12, 68, 436, 12, 0, kGrowAcross};
+}
+
+DialogTemplate page(int id, std::vector<ControlTemplate> controls) {
+    return {id, {}, kPageWidth, kPageHeight, 8, true, std::move(controls), load_bitmap};
+}
 
 DialogTemplate wizard_template() {
-    return {131,
-            QStringLiteral("Quillmere 3GP Video Converter"),
-            400,
-            296,
-            8,
-            false,
-            {
-                {1010, ControlKind::WhiteFrame, {}, 0, 0, 400, 264},
-                {1021, ControlKind::EtchedLine, {}, 1, 264, 400, 2},
-                {12326, ControlKind::PushButton, QStringLiteral("About"), 11, 274, 50, 14},
-                {12323, ControlKind::PushButton, QStringLiteral("< Back"), 170, 274, 50, 14},
-                {12324, ControlKind::PushButton, QStringLiteral("Next >"), 220, 274, 50, 14},
-                {2, ControlKind::PushButton, QStringLiteral("Cancel"), 276, 274, 50, 14},
-                {12325, ControlKind::PushButton, QStringLiteral("Finish"), 340, 274, 50, 14},
-            },
-            load_bitmap};
+    DialogTemplate wizard{131,
+                          QStringLiteral("Quillmere 3GP Video Converter"),
+                          kPageWidth,
+                          kPageHeight + 32,
+                          8,
+                          false,
+                          {
+                              {1010, ControlKind::WhiteFrame, {}, 0, 0, kPageWidth, kPageHeight, 0, kGrowBoth},
+                              {1021, ControlKind::EtchedLine, {}, 1, kPageHeight, kPageWidth, 2, 0, platform::kGrowAcrossAtBottom},
+                              {12326, ControlKind::PushButton, QStringLiteral("About"), 11, kPageHeight + 10, 50, 14, 0, kStayBottomLeft},
+                              {12323, ControlKind::PushButton, QStringLiteral("< Back"), 230, kPageHeight + 10, 50, 14, 0, kStayBottomRight},
+                              {12324, ControlKind::PushButton, QStringLiteral("Next >"), 280, kPageHeight + 10, 50, 14, 0, kStayBottomRight},
+                              {2, ControlKind::PushButton, QStringLiteral("Cancel"), 336, kPageHeight + 10, 50, 14, 0, kStayBottomRight},
+                              {12325, ControlKind::PushButton, QStringLiteral("Finish"), 400, kPageHeight + 10, 50, 14, 0, kStayBottomRight},
+                          },
+                          load_bitmap};
+    wizard.resizable = true;
+    return wizard;
 }
 
 DialogTemplate source_files_template() {
-    return {136,
-            {},
-            400,
-            264,
-            8,
-            true,
-            {
-                banner(),
-                {1022, ControlKind::ListView, {}, 15, 84, 321, 175},
-                {1023, ControlKind::PushButton, QStringLiteral("&Add"), 343, 84, 50, 14},
-                {1024, ControlKind::PushButton, QStringLiteral("&Remove"), 343, 103, 50, 14},
-            },
-            load_bitmap};
+    return page(136, {
+                         banner(),
+                         heading("Step 1 of 3: Choose the videos to convert"),
+                         {1022, ControlKind::ListView, {}, 12, 84, 376, 160, 0, kGrowBoth},
+                         {1023, ControlKind::PushButton, QStringLiteral("&Add"), 394, 84, 54, 14, 0, kStayTopRight},
+                         {1024, ControlKind::PushButton, QStringLiteral("&Remove"), 394, 102, 54, 14, 0, kStayTopRight},
+                     });
 }
 
 DialogTemplate settings_template() {
-    return {137,
-            {},
-            400,
-            264,
-            8,
-            true,
-            {
-                banner(),
-                {kNoId, ControlKind::Text, QStringLiteral("&Output folder:"), 27, 84, 57, 8},
-                {1027, ControlKind::EditCombo, {}, 87, 81, 213, 30},
-                {1029, ControlKind::PushButton, QStringLiteral("&Select ..."), 309, 81, 59, 14},
-                {kNoId, ControlKind::Text, QStringLiteral("&File format:"), 27, 102, 49, 8},
-                {1028, ControlKind::ComboBox, {}, 87, 99, 213, 30},
-                {kNoId, ControlKind::GroupBox, QStringLiteral("Audio settings"), 27, 123, 154, 131},
-                {kNoId, ControlKind::Text, QStringLiteral("&Audio format:"), 39, 150, 53, 8},
-                {1032, ControlKind::ComboBox, {}, 103, 148, 48, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("Sample &rate:"), 39, 169, 49, 8},
-                {1033, ControlKind::ComboBox, {}, 103, 167, 48, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("Hz"), 157, 171, 9, 8},
-                {kNoId, ControlKind::Text, QStringLiteral("&Bit rate:"), 39, 188, 37, 8},
-                {1034, ControlKind::ComboBox, {}, 103, 186, 48, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("Kbps"), 157, 190, 17, 8},
-                {kNoId, ControlKind::Text, QStringLiteral("&Channel:"), 39, 207, 33, 8},
-                {1035, ControlKind::ComboBox, {}, 103, 205, 48, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("&Vol:"), 39, 227, 17, 8},
-                {1040, ControlKind::Text, QStringLiteral("0.0db"), 67, 227, 27, 8},
-                {1031, ControlKind::Slider, {}, 99, 227, 71, 10},
-                {kNoId, ControlKind::GroupBox, QStringLiteral("Video settings"), 187, 123, 183, 131},
-                {kNoId, ControlKind::Text, QStringLiteral("&Dimension:"), 203, 150, 44, 8},
-                {1036, ControlKind::ComboBox, {}, 251, 148, 88, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("&Frame rate:"), 203, 169, 45, 8},
-                {1037, ControlKind::ComboBox, {}, 251, 167, 88, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("B&it rate:"), 203, 188, 37, 8},
-                {1038, ControlKind::ComboBox, {}, 251, 186, 88, 30},
-                {kNoId, ControlKind::Text, QStringLiteral("Kbps"), 345, 190, 17, 8},
-                {kNoId, ControlKind::Text, QStringLiteral("&Zoom mode:"), 203, 207, 41, 8},
-                {1039, ControlKind::ComboBox, {}, 251, 206, 88, 30},
-            },
-            load_bitmap};
+    // Both groups: labels 50 units wide, boxes 74, units right of their box; rows 18 apart.
+    constexpr Anchor audio_box{0, 0, kAudioShare, 0};
+    constexpr Anchor audio_unit{kAudioShare, 0, kAudioShare, 0};
+    constexpr Anchor audio_group{0, 0, kAudioShare, 1};
+    constexpr Anchor video_label{kAudioShare, 0, kAudioShare, 0};
+    constexpr Anchor video_box{kAudioShare, 0, kVideoShare, 0};
+    constexpr Anchor video_unit{kVideoShare, 0, kVideoShare, 0};
+    constexpr Anchor video_group{kAudioShare, 0, kVideoShare, 1};
+    constexpr Anchor preview{kVideoShare, 0, 1, 1};
+    constexpr Anchor preview_caption{kVideoShare, 1, 1, 1};
+    return page(137, {
+        banner(),
+        heading("Step 2 of 3: Choose how the phone files are made"),
+        {kNoId, ControlKind::Text, QStringLiteral("&Output folder:"), 12, 86, 58, 8},
+        {1027, ControlKind::EditCombo, {}, 74, 84, 304, 30, 0, kGrowAcross},
+        {1029, ControlKind::PushButton, QStringLiteral("&Select ..."), 384, 84, 64, 14, 0, kStayTopRight},
+        {kNoId, ControlKind::Text, QStringLiteral("&File format:"), 12, 104, 58, 8},
+        {1028, ControlKind::ComboBox, {}, 74, 102, 130, 30},
+        {kNoId, ControlKind::GroupBox, QStringLiteral("Audio settings"), 12, 121, 162, 123, 0, audio_group},
+        {kNoId, ControlKind::Text, QStringLiteral("&Audio format:"), 20, 138, 50, 8},
+        {1032, ControlKind::ComboBox, {}, 72, 136, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, QStringLiteral("Sample &rate:"), 20, 156, 50, 8},
+        {1033, ControlKind::ComboBox, {}, 72, 154, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, QStringLiteral("Hz"), 150, 156, 18, 8, 0, audio_unit},
+        {kNoId, ControlKind::Text, QStringLiteral("&Bit rate:"), 20, 174, 50, 8},
+        {1034, ControlKind::ComboBox, {}, 72, 172, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, QStringLiteral("Kbps"), 150, 174, 18, 8, 0, audio_unit},
+        {kNoId, ControlKind::Text, QStringLiteral("&Channel:"), 20, 192, 50, 8},
+        {1035, ControlKind::ComboBox, {}, 72, 190, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, QStringLiteral("&Vol:"), 20, 210, 20, 8},
+        {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 210, 24, 8},
+        {1031, ControlKind::Slider, {}, 72, 208, 96, 12, 0, audio_box},
+        {kNoId, ControlKind::GroupBox, QStringLiteral("Video settings"), 180, 121, 162, 123, 0, video_group},
+        {kNoId, ControlKind::Text, QStringLiteral("&Dimension:"), 188, 138, 50, 8, 0, video_label},
+        {1036, ControlKind::ComboBox, {}, 240, 136, 74, 30, 0, video_box},
+        {kNoId, ControlKind::Text, QStringLiteral("&Frame rate:"), 188, 156, 50, 8, 0, video_label},
+        {1037, ControlKind::ComboBox, {}, 240, 154, 74, 30, 0, video_box},
+        {kNoId, ControlKind::Text, QStringLiteral("B&it rate:"), 188, 174, 50, 8, 0, video_label},
+        {1038, ControlKind::ComboBox, {}, 240, 172, 74, 30, 0, video_box},
+        {kNoId, ControlKind::Text, QStringLiteral("Kbps"), 318, 174, 18, 8, 0, video_unit},
+        {kNoId, ControlKind::Text, QStringLiteral("&Zoom mode:"), 188, 192, 50, 8, 0, video_label},
+        {1039, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
+        {kNoId, ControlKind::GroupBox, QStringLiteral("Preview"), 348, 121, 100, 123, 0, preview},
+        {kPreviewId, ControlKind::Custom, {}, 355, 133, 86, 74, 0, preview},
+        {kPreviewCaptionId, ControlKind::Text, {}, 355, 210, 86, 30, 0, preview_caption},
+    });
 }
 
 DialogTemplate conversion_template() {
-    return {138,
-            {},
-            400,
-            264,
-            8,
-            true,
-            {
-                banner(),
-                {1047, ControlKind::Text, QStringLiteral("Conversion list:"), 27, 83, 333, 8},
-                {1041, ControlKind::ListView, {}, 17, 97, 363, 150},
-                {1048, ControlKind::Text, {}, 17, 251, 363, 8},
-            },
-            load_bitmap};
+    return page(138, {
+                         banner(),
+                         heading("Step 3 of 3: Convert"),
+                         {1047, ControlKind::Text, QStringLiteral("Conversion list:"), 12, 84, 436, 8, 0, kGrowAcross},
+                         {1041, ControlKind::ListView, {}, 12, 96, 436, 134, 0, kGrowBoth},
+                         {1048, ControlKind::Text, {}, 12, 234, 436, 8, 0, platform::kGrowAcrossAtBottom},
+                     });
 }
 
 DialogTemplate about_template() {

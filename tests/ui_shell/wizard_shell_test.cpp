@@ -281,17 +281,17 @@ TEST_F(WizardShell, EnterAndEscapeInsideAPageDoNothingButEscapeOnAWizardButtonCa
 TEST_F(WizardShell, WizardWindowFollowsItsTemplate) {
     Start();
     EXPECT_EQ(wizard.Window()->windowTitle(), "Quillmere 3GP Video Converter");
-    EXPECT_EQ(wizard.Window()->size(), wizard.MapDialogRect(QRect(0, 0, 400, 296)).size());
+    EXPECT_EQ(wizard.Window()->size(), wizard.MapDialogRect(QRect(0, 0, 460, 282)).size());
     const struct {
         int id;
         const char* text;
         int x;
-    } buttons[] = {{12326, "About", 11}, {12323, "< Back", 170}, {12324, "Next >", 220}, {2, "Cancel", 276}, {12325, "Finish", 340}};
+    } buttons[] = {{12326, "About", 11}, {12323, "< Back", 230}, {12324, "Next >", 280}, {2, "Cancel", 336}, {12325, "Finish", 400}};
     for (const auto& b : buttons) {
         auto* button = wizard.Control<QPushButton>(b.id);
         ASSERT_NE(button, nullptr) << b.text;
         EXPECT_EQ(button->text(), b.text);
-        EXPECT_EQ(button->geometry(), wizard.MapDialogRect(QRect(b.x, 274, 50, 14))) << b.text;
+        EXPECT_EQ(button->geometry(), wizard.MapDialogRect(QRect(b.x, 260, 50, 14))) << b.text;
     }
 }
 

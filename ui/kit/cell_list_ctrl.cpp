@@ -1,5 +1,6 @@
 #include "cell_list_ctrl.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+#include "path_elision.h"
 #include "ui_thread.h"
 
 using platform::RunOnUiThread;
@@ -65,7 +67,7 @@ public:
         const int check = index.data(kCheckRole).isValid() ? index.data(kCheckRole).toInt() : kNoCheck;
         const int progress = index.data(kProgressRole).isValid() ? index.data(kProgressRole).toInt() : kNoProgress;
         if (check == kNoCheck && progress == kNoProgress) {
-            QStyledItemDelegate::paint(painter, option, index);
+            paint_text(painter, option, index);
             return;
         }
         QStyleOptionViewItem cell = option;
@@ -90,6 +92,22 @@ public:
     }
 
 private:
+    void paint_text(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        const auto* list = qobject_cast<const CellListCtrl*>(option.widget);
+        if (!list || !list->IsPathColumn(index.column())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QStyle* style = list->style();
+        const QRect text_rect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, list);
+        // The style's text margins come off the rectangle once more when it draws.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        cell.text = elide_path(cell.text, cell.fontMetrics, text_rect.width() - 2 * margin);
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, list);
+    }
+
     static void paint_progress(QPainter* painter, const QRect& cell, int percent, bool show_text,
                                const QWidget* widget) {
         QStyleOptionProgressBar bar;
@@ -192,8 +210,63 @@ int CellListCtrl::InsertColumn(int column, const QString& title, Align align, in
         header_item->setData(kHeaderImageRole, 0);
         setHorizontalHeaderItem(position, header_item);
         setColumnWidth(position, width);
+        given_widths_.insert(given_widths_.begin() + std::min<size_t>(position, given_widths_.size()), std::max(width, 0));
+        FitColumns();
         return position;
     });
+}
+
+void CellListCtrl::SetStretchColumn(int column) {
+    RunOnUiThread([&] {
+        stretch_column_ = column;
+        FitColumns();
+    });
+}
+
+void CellListCtrl::SetPathColumn(int column) {
+    RunOnUiThread([&] {
+        path_column_ = column;
+        viewport()->update();
+    });
+}
+
+int CellListCtrl::ContentWidth(int column) const {
+    return std::max(sizeHintForColumn(column), header_->sectionSizeHint(column));
+}
+
+void CellListCtrl::FitColumns() {
+    const int count = columnCount();
+    if (stretch_column_ < 0 || stretch_column_ >= count || static_cast<int>(given_widths_.size()) != count) return;
+    long long given_total = 0;
+    for (int width : given_widths_) given_total += width;
+    if (given_total <= 0) return;
+    const int room = viewport()->width();
+    std::vector<int> widths(static_cast<size_t>(count));
+    long long shares = 0, wanted_extra = 0;
+    for (int column = 0; column < count; ++column) {
+        const int share = static_cast<int>(given_widths_[static_cast<size_t>(column)] * room / given_total);
+        widths[static_cast<size_t>(column)] = share;
+        if (column == stretch_column_) continue;
+        shares += share;
+        wanted_extra += std::max(0, ContentWidth(column) - share);
+    }
+    const long long stretch_floor = widths[static_cast<size_t>(stretch_column_)] * 2 / 3;
+    const long long spare = std::max(0LL, room - shares - stretch_floor);
+    long long others = 0;
+    for (int column = 0; column < count; ++column) {
+        if (column == stretch_column_) continue;
+        int& width = widths[static_cast<size_t>(column)];
+        const long long extra = std::max(0, ContentWidth(column) - width);
+        width += static_cast<int>(wanted_extra <= spare ? extra : extra * spare / wanted_extra);
+        others += width;
+    }
+    widths[static_cast<size_t>(stretch_column_)] = static_cast<int>(std::max(0LL, room - others));
+    for (int column = 0; column < count; ++column) setColumnWidth(column, widths[static_cast<size_t>(column)]);
+}
+
+bool CellListCtrl::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) FitColumns();
+    return QTableWidget::viewportEvent(event);
 }
 
 void CellListCtrl::SetColumnAlign(int column, Align align) {
@@ -233,6 +306,7 @@ void CellListCtrl::DeleteRow(int row) {
         if (row < 0 || row >= rowCount()) return;
         removeRow(row);
         for (int column = 0; column < columnCount(); ++column) SyncHeaderCheck(column);
+        FitColumns();
     });
 }
 
@@ -240,6 +314,7 @@ void CellListCtrl::DeleteAllRows() {
     RunOnUiThread([&] {
         setRowCount(0);
         for (int column = 0; column < columnCount(); ++column) SyncHeaderCheck(column);
+        FitColumns();
     });
 }
 
@@ -251,7 +326,9 @@ bool CellListCtrl::IsRowSelected(int row) const {
 
 void CellListCtrl::SetCellText(int row, int column, const QString& text) {
     RunOnUiThread([&] {
-        if (ValidCell(row, column)) item(row, column)->setText(text);
+        if (!ValidCell(row, column)) return;
+        item(row, column)->setText(text);
+        if (column != stretch_column_) FitColumns();
     });
 }
 

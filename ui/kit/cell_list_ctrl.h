@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <vector>
+
 class CellListCtrl;
 
 // The list's header. Column images: 0 no check box, 1 check box clear, 2 check box ticked.
@@ -43,6 +45,14 @@ public:
     // Inserts a column at position column (clamped to the end); answers its position.
     int InsertColumn(int column, const QString& title, Align align, int width);
     void SetColumnAlign(int column, Align align);
+    // From now on the columns fill the list's width: this column takes what the others leave.
+    // The others keep their share of the width they were given, and widen to show their whole
+    // contents and title while this one keeps two thirds of its own share.
+    void SetStretchColumn(int column);
+    // The column's cells hold file paths: a path that does not fit keeps its file name whole
+    // and loses folders from the middle.
+    void SetPathColumn(int column);
+    bool IsPathColumn(int column) const { return column == path_column_; }
 
     // Rows.
     int GetItemCount() const;
@@ -77,6 +87,7 @@ public:
     static QString ProgressText(int percent, bool show_text);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +96,11 @@ private:
     bool ValidCell(int row, int column) const;
     void SyncHeaderCheck(int column);
     void ToggleCellCheck(int row, int column);
+    void FitColumns();
+    int ContentWidth(int column) const;
 
     CXHeaderCtrl* header_;
+    int stretch_column_ = -1;
+    int path_column_ = -1;
+    std::vector<int> given_widths_;  // as InsertColumn gave them, in column order
 };

@@ -1,5 +1,6 @@
 #include "conversion_page.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -90,6 +91,8 @@ void ConversionPage::SetUpColumns() {
     list->SetColumnAlign(kNameColumn, CellListCtrl::Align::Left);
     list->SetColumnAlign(kDurationColumn, CellListCtrl::Align::Center);
     list->SetColumnAlign(kProgressColumn, CellListCtrl::Align::Center);
+    list->SetPathColumn(kNameColumn);
+    list->SetStretchColumn(kNameColumn);
 }
 
 void ConversionPage::AppendRow(const SourceRow& source) {
@@ -101,7 +104,7 @@ void ConversionPage::AppendRow(const SourceRow& source) {
     list->SetCellText(row, kNameColumn, path);
     list->SetCellText(row, kDurationColumn, QString::fromStdString(source.duration_text));
     list->SetCellText(row, kProgressColumn, QStringLiteral("-"));
-    if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(path);
+    if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
     list->setUpdatesEnabled(true);
 }
 

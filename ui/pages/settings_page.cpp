@@ -15,6 +15,9 @@
 #include "file_dialogs.h"
 #include "history_combo.h"
 #include "message_box.h"
+#include "picture_preview.h"
+#include "preview_frame_loader.h"
+#include "source_files_page.h"
 #include "wizard_dialog.h"
 
 namespace {
@@ -62,11 +65,32 @@ CHistoryCombo* SettingsPage::FolderBox() const { return Control<CHistoryCombo>(k
 
 QComboBox* SettingsPage::Combo(int id) const { return Control<QComboBox>(id); }
 
+PicturePreview* SettingsPage::Preview() const { return Control<PicturePreview>(kPreviewId); }
+
+QString SettingsPage::PreviewSource() const { return loader_ ? loader_->Path() : QString(); }
+
+QWidget* SettingsPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
+    if (control.id == kPreviewId) return new PicturePreview(parent);  // the parent owns it
+    return WizardPage::CreateControl(control, parent);
+}
+
 bool SettingsPage::OnInitDialog() {
     FillChoices();
     if (QComboBox* format = Combo(kFileFormatId)) {
         QObject::connect(format, &QComboBox::currentIndexChanged, Window(),
                          [this](int position) { ApplyFileFormat(position); });
+    }
+    loader_ = new PreviewFrameLoader(Window());  // the window owns it
+    loader_->on_loaded = [this](const QString&, const QImage& picture, const QString& error) {
+        if (PicturePreview* preview = Preview()) {
+            preview->SetPicture(picture, QStringLiteral("No picture can be read from this file (%1).").arg(error));
+        }
+        UpdatePreview();
+    };
+    for (int id : {kFileFormatId, kPictureSizeId, kZoomModeId}) {
+        if (QComboBox* combo = Combo(id)) {
+            QObject::connect(combo, &QComboBox::currentIndexChanged, Window(), [this] { UpdatePreview(); });
+        }
     }
     if (QComboBox* audio = Combo(kAudioFormatId)) {
         QObject::connect(audio, &QComboBox::currentIndexChanged, Window(),
@@ -140,6 +164,41 @@ void SettingsPage::SelectFolder() {
 void SettingsPage::OnActivate() {
     if (CHistoryCombo* box = FolderBox()) box->LoadHistory(kHistorySection, kHistoryPrefix);
     if (wizard()) wizard()->EnableBack(true);
+    ShowFirstTickedFile();
+}
+
+void SettingsPage::ShowFirstTickedFile() {
+    const auto* source = wizard() ? dynamic_cast<const SourceFilesPage*>(wizard()->PageAt(0)) : nullptr;
+    QString path;
+    if (source) {
+        for (const SourceRow& row : source->Rows()) {
+            if (!row.ticked) continue;
+            path = QFile::decodeName(QByteArray::fromStdString(row.path));
+            break;
+        }
+    }
+    if (!loader_ || path == loader_->Path()) return;
+    loader_->Load(path);
+    if (PicturePreview* preview = Preview()) {
+        preview->SetPicture({}, path.isEmpty() ? QStringLiteral("Tick a file on the first page to see its picture here.")
+                                               : QStringLiteral("Reading the picture..."));
+    }
+    UpdatePreview();
+}
+
+ConversionSettings SettingsPage::PictureSettings() const {
+    ConversionSettings chosen = settings_;
+    chosen.file_format = selected_position(Combo(kFileFormatId));
+    chosen.picture_size = selected_position(Combo(kPictureSizeId));
+    chosen.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
+    return chosen;
+}
+
+void SettingsPage::UpdatePreview() {
+    PicturePreview* preview = Preview();
+    if (!preview) return;
+    preview->SetSettings(PictureSettings());
+    SetDlgItemText(kPreviewCaptionId, preview->Caption());
 }
 
 bool SettingsPage::OnDeactivate() {

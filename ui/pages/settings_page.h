@@ -6,6 +6,8 @@
 #include "wizard_page.h"
 
 class CHistoryCombo;
+class PicturePreview;
+class PreviewFrameLoader;
 class QComboBox;
 class QSlider;
 
@@ -24,13 +26,16 @@ public:
     static constexpr int kVideoBitRateId = 1038;
     static constexpr int kZoomModeId = 1039;
     static constexpr int kVolumeTextId = 1040;
+    static constexpr int kPreviewId = 1050;
+    static constexpr int kPreviewCaptionId = 1051;
 
     SettingsPage();
 
     // The choices as last taken from the controls by "Next >" (the defaults before that).
     const ConversionSettings& Settings() const { return settings_; }
 
-    // Loads the folder history from the profile; enables "< Back".
+    // Loads the folder history from the profile; enables "< Back"; starts reading the preview
+    // picture of the first ticked file of the source files page.
     void OnActivate() override;
     // Saves the folder history; always agrees.
     bool OnDeactivate() override;
@@ -40,10 +45,16 @@ public:
     int OnNext() override;
 
     CHistoryCombo* FolderBox() const;
+    // The preview of the first ticked file, drawn with the chosen picture size, zoom mode and
+    // file format; it follows every change of those at once.
+    PicturePreview* Preview() const;
+    // The source file the preview shows or is reading; empty when no file is ticked.
+    QString PreviewSource() const;
 
 protected:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
+    QWidget* CreateControl(const platform::ControlTemplate& control, QWidget* parent) override;
 
 private:
     void FillChoices();
@@ -58,7 +69,12 @@ private:
     void SelectFolder();
     void UpdateData();
     QComboBox* Combo(int id) const;
+    void ShowFirstTickedFile();
+    void UpdatePreview();
+    // The settings with the picture choices as the controls show them now.
+    ConversionSettings PictureSettings() const;
 
     ConversionSettings settings_;
     int shown_format_ = FILE_FORMAT_3GPP;  // the file format whose lists the controls hold
+    PreviewFrameLoader* loader_ = nullptr;  // owned by the page window
 };

@@ -203,6 +203,8 @@ void SourceFilesPage::SetUpColumns() {
         header->SetItemImage(column, column == kCheckColumn ? kHeaderBoxClear : kHeaderNoBox);
         list->SetColumnAlign(column, kColumns[column].align);
     }
+    list->SetPathColumn(kNameColumn);
+    list->SetStretchColumn(kNameColumn);
 }
 
 void SourceFilesPage::AddFiles(const QStringList& paths) {

@@ -1,10 +1,22 @@
 #include "wizard_dialog.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 #include "about_dialog.h"
 #include "dialog_templates.h"
+#include "profile.h"
 #include "ui_thread.h"
+
+namespace {
+
+const QString kWindowSection = QStringLiteral("Window");
+const QString kWidthKey = QStringLiteral("Width");
+const QString kHeightKey = QStringLiteral("Height");
+const QString kMaximizedKey = QStringLiteral("Maximized");
+
+}  // namespace
 
 WizardDialog::WizardDialog() : Dialog(dialog_template(131)) {}
 
@@ -42,7 +54,7 @@ bool WizardDialog::ActivatePage(WizardPage& page) {
     }
     if (!DeactivateCurrent()) return false;
     QWidget* window = page.Window();
-    if (const QWidget* placeholder = GetDlgItem(placeholder_id_)) window->move(placeholder->geometry().topLeft());
+    window->setGeometry(PageArea());
     window->setEnabled(true);
     window->show();
     window->repaint();
@@ -133,13 +145,48 @@ void WizardDialog::About() {
     about.DoModal(Window());
 }
 
+QRect WizardDialog::PageArea() const {
+    const QWidget* placeholder = GetDlgItem(kPlaceholderId);
+    return placeholder ? placeholder->geometry() : QRect(QPoint(0, 0), TemplateSize());
+}
+
+void WizardDialog::OnSize() {
+    for (WizardPage* page : pages_) {
+        if (page->is_created()) page->Window()->setGeometry(PageArea());
+    }
+}
+
+void WizardDialog::RestoreSize() {
+    bool width_ok = false, height_ok = false;
+    const int width = platform::GetProfileString(kWindowSection, kWidthKey).toInt(&width_ok);
+    const int height = platform::GetProfileString(kWindowSection, kHeightKey).toInt(&height_ok);
+    QWidget* window = Window();
+    if (width_ok && height_ok) window->resize(QSize(width, height).expandedTo(window->minimumSize()));
+    if (platform::GetProfileString(kWindowSection, kMaximizedKey) == QStringLiteral("1")) {
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    }
+}
+
+void WizardDialog::SaveSize() const {
+    const QWidget* window = Window();
+    // A maximised window keeps the size it will return to.
+    const QSize size = window->isMaximized() ? window->normalGeometry().size() : window->size();
+    if (size.isValid()) {
+        platform::WriteProfileString(kWindowSection, kWidthKey, QString::number(size.width()));
+        platform::WriteProfileString(kWindowSection, kHeightKey, QString::number(size.height()));
+    }
+    platform::WriteProfileString(kWindowSection, kMaximizedKey, window->isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 bool WizardDialog::OnInitDialog() {
     placeholder_id_ = kPlaceholderId;
+    RestoreSize();
     StartAtFirstPage();
     return true;
 }
 
 void WizardDialog::OnDestroy() {
+    SaveSize();
     for (WizardPage* page : pages_) {
         if (!page->is_created() || !page->OnDeactivate()) continue;
         page->OnPageDestroying();

@@ -1,5 +1,6 @@
 // The wizard window (template 131): an ordered list of pages shown one at a time in the area of
-// control 1010, with "About", "< Back", "Next >", "Cancel" and "Finish" below.
+// control 1010, with "About", "< Back", "Next >", "Cancel" and "Finish" below. The user may
+// resize and maximise it; its size is kept in the profile (section "Window") for the next start.
 #pragma once
 
 #include <vector>
@@ -56,9 +57,14 @@ protected:
     // Enter with the focus on no button does nothing; Escape and the close box run Cancel.
     void OnOK() override {}
     void OnCancel() override { Cancel(); }
+    // Every created page fills the page area.
+    void OnSize() override;
 
 private:
     void EnableButton(int id, bool enable);
+    QRect PageArea() const;
+    void RestoreSize();
+    void SaveSize() const;
 
     std::vector<WizardPage*> pages_;
     int placeholder_id_ = 0;

@@ -1,5 +1,8 @@
 #include "wizard_page.h"
 
+#include <QApplication>
+#include <QPalette>
+
 #include "cell_list_ctrl.h"
 #include "dialog_templates.h"
 #include "history_combo.h"
@@ -7,6 +10,8 @@
 WizardPage::WizardPage(int template_id) : Dialog(dialog_template(template_id)), template_id_(template_id) {}
 
 WizardPage::~WizardPage() { DestroyWindow(); }
+
+QColor WizardPage::BackgroundColor() const { return QApplication::palette().color(QPalette::Base); }
 
 QWidget* WizardPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
     // The parent owns every control.

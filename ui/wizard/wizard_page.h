@@ -1,4 +1,4 @@
-// The common base of the wizard's pages: a white child dialog built from its template, with the
+// The common base of the wizard's pages: a panel-coloured child dialog built from its template, with the
 // hooks the wizard asks. Enter and Escape inside a page do nothing.
 #pragma once
 
@@ -10,6 +10,9 @@ class WizardDialog;
 
 class WizardPage : public platform::Dialog {
 public:
+    // Every page's title, "Step n of 3: ...".
+    static constexpr int kHeadingId = 1049;
+
     // template_id names one of the page templates (136, 137, 138).
     explicit WizardPage(int template_id);
     ~WizardPage() override;
@@ -38,7 +41,9 @@ protected:
     void OnCancel() override {}
     // List views become CellListCtrl and editable combo boxes CHistoryCombo.
     QWidget* CreateControl(const platform::ControlTemplate& control, QWidget* parent) override;
-    QColor BackgroundColor() const override { return Qt::white; }
+    // The colour of a text field's background: white panels with black text in a light desktop
+    // palette, a dark panel with light text in a dark one.
+    QColor BackgroundColor() const override;
 
 private:
     friend class WizardDialog;

@@ -1,0 +1,135 @@
+// The preview's geometry against the jobs' own numbers: what fit_picture makes of a source is what
+// the preview draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "command_builder.h"
+#include "preview_geometry.h"
+
+namespace {
+
+ConversionSettings settings_for(int picture_size, ZoomMode mode, int file_format = FILE_FORMAT_3GPP) {
+    ConversionSettings settings;
+    apply_file_format(settings, file_format);
+    settings.picture_size = picture_size;
+    settings.zoom_mode = mode;
+    return settings;
+}
+
+const char* name_of(ZoomMode mode) {
+    switch (mode) {
+        case ZoomMode::LetterBox:
+            return "LetterBox";
+        case ZoomMode::PanAndScan:
+            return "Pan & Scan";
+        case ZoomMode::Stretch:
+            return "Stretch";
+    }
+    return "?";
+}
+
+// A box much larger than any target, so that rounding stays far below a pixel of the target.
+const QSizeF kBox(1760, 1440);
+
+TEST(PreviewGeometry, FollowsFitPictureForEveryTargetAndMode) {
+    const struct {
+        int width, height;
+    } sources[] = {{640, 360}, {1920, 1080}, {320, 240}, {720, 576}, {200, 400}, {100, 20}};
+    for (int format : {FILE_FORMAT_3GPP, FILE_FORMAT_3GPP2, FILE_FORMAT_MP4}) {
+        const int sizes = static_cast<int>(picture_size_choices(format).items.size());
+        for (const auto& source : sources) {
+            for (int size = 0; size < sizes; ++size) {
+                for (ZoomMode mode : {ZoomMode::LetterBox, ZoomMode::PanAndScan, ZoomMode::Stretch}) {
+                    SCOPED_TRACE("format " + std::to_string(format) + " " + std::to_string(source.width) + "x" +
+                                 std::to_string(source.height) + " size " + std::to_string(size) + " " + name_of(mode));
+                    const ConversionSettings settings = settings_for(size, mode, format);
+                    const FittedPicture fitted = fit_picture(settings, source.width, source.height);
+                    const PreviewGeometry geometry = preview_geometry(settings, source.width, source.height);
+                    EXPECT_EQ(geometry.coded, QSize(fitted.width + 2 * fitted.pad_left_right, fitted.height + 2 * fitted.pad));
+                    EXPECT_EQ(geometry.picture, QRect(fitted.pad_left_right, fitted.pad, fitted.width, fitted.height));
+                    EXPECT_EQ(geometry.source_kept, QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
+                                                          source.height - 2 * fitted.crop_top_bottom));
+                    const PictureTarget target = picture_target(size, format);
+                    EXPECT_NEAR(geometry.display_ratio, static_cast<double>(target.width) / target.height, 1e-9);
+                }
+            }
+        }
+    }
+}
+
+TEST(PreviewGeometry, WideSourceHasBandsAboveAndBelowInLetterBoxOnly) {
+    // A 16:9 source in every target: LetterBox shows bands of fit_picture's pad above and below;
+    // Pan & Scan and Stretch fill the frame, Pan & Scan by cutting the sides.
+    for (int size = 0; size < 3; ++size) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const FittedPicture boxed = fit_picture(settings_for(size, ZoomMode::LetterBox), 1280, 720);
+        ASSERT_GT(boxed.pad, 0);
+        const PreviewLayout letterbox = preview_layout(preview_geometry(settings_for(size, ZoomMode::LetterBox), 1280, 720), kBox);
+        const double row = letterbox.frame.height() / (boxed.height + 2 * boxed.pad);
+        EXPECT_NEAR(letterbox.picture.top() - letterbox.frame.top(), boxed.pad * row, 1e-6);
+        EXPECT_NEAR(letterbox.frame.bottom() - letterbox.picture.bottom(), boxed.pad * row, 1e-6);
+        EXPECT_DOUBLE_EQ(letterbox.picture.left(), letterbox.frame.left());
+        EXPECT_DOUBLE_EQ(letterbox.picture.width(), letterbox.frame.width());
+
+        for (ZoomMode mode : {ZoomMode::PanAndScan, ZoomMode::Stretch}) {
+            const PreviewGeometry geometry = preview_geometry(settings_for(size, mode), 1280, 720);
+            const PreviewLayout filled = preview_layout(geometry, kBox);
+            EXPECT_EQ(filled.picture, filled.frame) << name_of(mode);
+            const FittedPicture fitted = fit_picture(settings_for(size, mode), 1280, 720);
+            EXPECT_EQ(geometry.source_kept.width(), 1280 - 2 * fitted.crop) << name_of(mode);
+        }
+        EXPECT_GT(fit_picture(settings_for(size, ZoomMode::PanAndScan), 1280, 720).crop, 0);
+    }
+}
+
+TEST(PreviewGeometry, FrameKeepsTheDisplayShapeAndStaysCentredInTheBox) {
+    const PreviewGeometry geometry = preview_geometry(settings_for(1, ZoomMode::LetterBox), 640, 360);
+    const struct {
+        double width, height;
+    } boxes[] = {{200, 100}, {100, 200}, {176, 144}, {1000, 1000}};
+    for (const auto& box : boxes) {
+        const PreviewLayout layout = preview_layout(geometry, QSizeF(box.width, box.height));
+        EXPECT_NEAR(layout.frame.width() / layout.frame.height(), 176.0 / 144.0, 1e-9);
+        EXPECT_TRUE(layout.frame.width() <= box.width + 1e-9 && layout.frame.height() <= box.height + 1e-9);
+        EXPECT_TRUE(std::abs(layout.frame.width() - box.width) < 1e-9 || std::abs(layout.frame.height() - box.height) < 1e-9);
+        EXPECT_NEAR(layout.frame.center().x(), box.width / 2, 1e-9);
+        EXPECT_NEAR(layout.frame.center().y(), box.height / 2, 1e-9);
+    }
+    EXPECT_TRUE(preview_layout(geometry, QSizeF(0, 0)).frame.isEmpty());
+}
+
+TEST(PreviewGeometry, CaptionSaysWhatHappensToThePicture) {
+    const struct {
+        int width, height;
+        ZoomMode mode;
+        const char* caption;
+    } cases[] = {
+        {640, 360, ZoomMode::LetterBox, "176 x 144: bands above and below"},
+        {640, 360, ZoomMode::PanAndScan, "256 x 144: sides cut off, shape changed to fit"},
+        {640, 360, ZoomMode::Stretch, "176 x 144: shape changed to fit"},
+        {176, 144, ZoomMode::LetterBox, "176 x 144: whole picture"},
+        {320, 240, ZoomMode::PanAndScan, "192 x 144: sides cut off, shape changed to fit"},
+    };
+    for (const auto& c : cases) {
+        const PreviewGeometry geometry = preview_geometry(settings_for(1, c.mode), c.width, c.height);
+        EXPECT_EQ(preview_caption(geometry, c.width, c.height).toStdString(), c.caption)
+            << c.width << "x" << c.height << " " << name_of(c.mode);
+    }
+    // MP4 gives the target size in every mode: a 4:3 source in a 16:9 target.
+    const int hd = picture_size_choices(FILE_FORMAT_MP4).index_of("1280 x 720");
+    ASSERT_GE(hd, 0);
+    const struct {
+        ZoomMode mode;
+        const char* caption;
+    } mp4_cases[] = {
+        {ZoomMode::LetterBox, "1280 x 720: bands at the sides"},
+        {ZoomMode::PanAndScan, "1280 x 720: top and bottom cut off"},
+    };
+    for (const auto& c : mp4_cases) {
+        const PreviewGeometry geometry = preview_geometry(settings_for(hd, c.mode, FILE_FORMAT_MP4), 640, 480);
+        EXPECT_EQ(preview_caption(geometry, 640, 480).toStdString(), c.caption) << name_of(c.mode);
+    }
+}
+
+}  // namespace

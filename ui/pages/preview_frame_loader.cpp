@@ -1,0 +1,54 @@
+#include "preview_frame_loader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTransform>
+
+#include <string>
+
+#include "frame_grab.h"
+
+QImage load_preview_picture(const QString& path, QString* error) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    GrabbedPicture grabbed;
+    std::string reason;
+    if (!grab_picture(native, std::nullopt, grabbed, &reason)) {
+        if (error) *error = QString::fromStdString(reason);
+        return {};
+    }
+    const QImage view(reinterpret_cast<const uchar*>(grabbed.pixels.data()), grabbed.width, grabbed.height,
+                      grabbed.width * 4, QImage::Format_RGB32);
+    QImage picture = view.copy();
+    // The display matrix turns counterclockwise; a positive QTransform angle turns clockwise.
+    if (grabbed.rotation_degrees != 0) picture = picture.transformed(QTransform().rotate(-grabbed.rotation_degrees));
+    return picture;
+}
+
+PreviewFrameLoader::PreviewFrameLoader(QObject* parent) : QObject(parent) {}
+
+void PreviewFrameLoader::Load(const QString& path) {
+    if (path == path_) return;
+    path_ = path;
+    const quint64 request = ++request_;
+    if (path.isEmpty()) return;
+    // Made here on the UI thread; the pool thread only carries it back there.
+    const QPointer<PreviewFrameLoader> self(this);
+    QThreadPool::globalInstance()->start([self, request, path] {
+        QString error;
+        const QImage picture = load_preview_picture(path, &error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, request, path, picture, error] {
+                if (self) self->Deliver(request, path, picture, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PreviewFrameLoader::Deliver(quint64 request, const QString& path, const QImage& picture, const QString& error) {
+    if (request != request_ || !on_loaded) return;
+    on_loaded(path, picture, error);
+}

@@ -1,0 +1,77 @@
+#include "preview_geometry.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+#include "command_builder.h"
+
+namespace {
+
+// Rounding to even sizes changes a shape by up to a few hundredths; that is not worth a word.
+constexpr double kShapeTolerance = 0.03;
+
+// "-aspect" texts are "width:height"; anything else leaves the picture's own shape.
+double aspect_ratio(const char* aspect, const QSize& coded) {
+    const QStringList parts = QString::fromLatin1(aspect).split(QLatin1Char(':'));
+    if (parts.size() == 2) {
+        bool width_ok = false, height_ok = false;
+        const double width = parts[0].toDouble(&width_ok);
+        const double height = parts[1].toDouble(&height_ok);
+        if (width_ok && height_ok && width > 0 && height > 0) return width / height;
+    }
+    return coded.height() > 0 ? static_cast<double>(coded.width()) / coded.height() : 1.0;
+}
+
+}  // namespace
+
+PreviewGeometry preview_geometry(const ConversionSettings& settings, int source_width, int source_height) {
+    const FittedPicture fitted = fit_picture(settings, source_width, source_height);
+    PreviewGeometry geometry;
+    // The engine takes the crop bands off the source, scales what is left to the "-s" size and
+    // adds the pad bands around it.
+    geometry.source_kept = QRect(fitted.crop, fitted.crop_top_bottom, source_width - 2 * fitted.crop,
+                                 source_height - 2 * fitted.crop_top_bottom);
+    geometry.picture = QRect(fitted.pad_left_right, fitted.pad, fitted.width, fitted.height);
+    geometry.coded = QSize(fitted.width + 2 * fitted.pad_left_right, fitted.height + 2 * fitted.pad);
+    geometry.display_ratio =
+        aspect_ratio(picture_target(settings.picture_size, settings.file_format).aspect, geometry.coded);
+    return geometry;
+}
+
+PreviewLayout preview_layout(const PreviewGeometry& geometry, const QSizeF& box) {
+    PreviewLayout layout;
+    if (geometry.coded.isEmpty() || box.isEmpty()) return layout;
+    QSizeF frame(box.height() * geometry.display_ratio, box.height());
+    if (frame.width() > box.width()) frame = QSizeF(box.width(), box.width() / geometry.display_ratio);
+    layout.frame = QRectF(QPointF((box.width() - frame.width()) / 2, (box.height() - frame.height()) / 2), frame);
+    const double x_scale = frame.width() / geometry.coded.width();
+    const double y_scale = frame.height() / geometry.coded.height();
+    const QRect& picture = geometry.picture;
+    layout.picture = QRectF(layout.frame.left() + picture.x() * x_scale, layout.frame.top() + picture.y() * y_scale,
+                            picture.width() * x_scale, picture.height() * y_scale);
+    return layout;
+}
+
+QString preview_caption(const PreviewGeometry& geometry, int source_width, int source_height) {
+    QStringList changes;
+    if (geometry.picture.top() > 0 || geometry.picture.bottom() < geometry.coded.height() - 1) {
+        changes << QStringLiteral("bands above and below");
+    }
+    if (geometry.picture.left() > 0 || geometry.picture.right() < geometry.coded.width() - 1) {
+        changes << QStringLiteral("bands at the sides");
+    }
+    if (geometry.source_kept.width() < source_width) changes << QStringLiteral("sides cut off");
+    if (geometry.source_kept.height() < source_height) changes << QStringLiteral("top and bottom cut off");
+    // Shown shape of the kept part against its own shape: Stretch changes it.
+    const QRect& kept = geometry.source_kept;
+    const QRect& picture = geometry.picture;
+    if (!kept.isEmpty() && !picture.isEmpty()) {
+        const double shown = geometry.display_ratio * picture.width() * geometry.coded.height() /
+                             (static_cast<double>(picture.height()) * geometry.coded.width());
+        const double own = static_cast<double>(kept.width()) / kept.height();
+        if (std::abs(shown / own - 1.0) > kShapeTolerance) changes << QStringLiteral("shape changed to fit");
+    }
+    if (changes.isEmpty()) changes << QStringLiteral("whole picture");
+    return QStringLiteral("%1 x %2: %3").arg(geometry.coded.width()).arg(geometry.coded.height()).arg(changes.join(QStringLiteral(", ")));
+}
