@@ -1,8 +1,12 @@
-// Drives the real wizard through a whole conversion and saves each window it shows as a PNG:
-//   wizard_screenshots OUTPUT_FOLDER [VIDEO_FILE...]
-// Without video files it makes two short clips of its own. The converted files go to
+// Drives the real wizard through a whole conversion and saves each window it shows as a PNG, each
+// page also at 1100 x 750:
+//   wizard_screenshots [--dark] OUTPUT_FOLDER [VIDEO_FILE...]
+// --dark gives the program a dark palette, as a dark desktop theme does. Without video files it
+// makes two short clips of its own (a 4:3 and a 16:9 one). The converted files go to
 // OUTPUT_FOLDER/converted.
 #include <QApplication>
+#include <QComboBox>
+#include <QPalette>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -29,6 +33,41 @@ void save(QWidget* window, const QString& name) {
     const QString path = output_folder + QLatin1Char('/') + name;
     if (!window->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     std::printf("%s\n", qPrintable(path));
+}
+
+void settle(int milliseconds);
+
+// The window at a large size as well, then back at its own.
+void save_large(WizardDialog& wizard, const QString& name) {
+    QWidget* window = wizard.Window();
+    const QSize own = window->size();
+    window->resize(1100, 750);
+    settle(200);
+    save(window, name);
+    window->resize(own);
+    settle(100);
+}
+
+QPalette dark_palette() {
+    QPalette palette;
+    const QColor window(0x2b, 0x2d, 0x30), base(0x1e, 0x1f, 0x22), text(0xe6, 0xe6, 0xe6);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x35, 0x74, 0xf0));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+    palette.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    return palette;
 }
 
 void click(platform::Dialog* dialog, int id) {
@@ -79,13 +118,22 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
     click(wizard.PageAt(0), 1023);
     settle(200);
     save(wizard.Window(), QStringLiteral("2-source-files-added.png"));
+    save_large(wizard, QStringLiteral("2-source-files-added-1100x750.png"));
 
     click(&wizard, WizardDialog::kNextId);
     if (auto* folder = wizard.PageAt(1) ? wizard.PageAt(1)->Control<CHistoryCombo>(1027) : nullptr) {
         folder->setEditText(output_folder + QStringLiteral("/converted"));
     }
-    settle(200);
+    // The preview's picture is read in the background.
+    settle(1500);
     save(wizard.Window(), QStringLiteral("3-settings.png"));
+    save_large(wizard, QStringLiteral("3-settings-1100x750.png"));
+    if (auto* zoom = wizard.PageAt(1) ? wizard.PageAt(1)->Control<QComboBox>(1039) : nullptr) {
+        zoom->setCurrentIndex(1);
+        settle(200);
+        save(wizard.Window(), QStringLiteral("3-settings-pan-and-scan.png"));
+        zoom->setCurrentIndex(0);
+    }
     shoot_about(wizard);
 
     click(&wizard, WizardDialog::kNextId);
@@ -94,6 +142,7 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
     wait_for_batch_end(wizard);
     settle(200);
     save(wizard.Window(), QStringLiteral("6-converted.png"));
+    save_large(wizard, QStringLiteral("6-converted-1100x750.png"));
     wizard.EndDialog(platform::IDCANCEL);
 }
 
@@ -109,9 +158,12 @@ QStringList own_clips() {
     const struct {
         const char* name;
         const char* container;
-    } kinds[] = {{"Summer Trip.avi", "avi"}, {"birthday.mov", "mov"}};
+        int width, height;
+    } kinds[] = {{"Summer Trip.avi", "avi", 320, 240}, {"birthday party at the lake.mov", "mov", 640, 360}};
     for (const auto& kind : kinds) {
         clip.container = kind.container;
+        clip.width = kind.width;
+        clip.height = kind.height;
         const QString path = folder + QLatin1Char('/') + QLatin1String(kind.name);
         make_clip(clip, path.toStdString());
         clips << path;
@@ -123,15 +175,20 @@ QStringList own_clips() {
 
 int main(int argc, char** argv) {
     const QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: wizard_screenshots OUTPUT_FOLDER [VIDEO_FILE...]\n");
+    int first = 1;
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--dark")) {
+        QApplication::setPalette(dark_palette());
+        ++first;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: wizard_screenshots [--dark] OUTPUT_FOLDER [VIDEO_FILE...]\n");
         return 2;
     }
-    output_folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    output_folder = QDir(QString::fromLocal8Bit(argv[first])).absolutePath();
     QDir().mkpath(output_folder);
     application_icon().pixmap(64).save(output_folder + QStringLiteral("/0-icon.png"));
     QStringList videos;
-    for (int i = 2; i < argc; ++i) videos << QDir(QString::fromLocal8Bit(argv[i])).absolutePath();
+    for (int i = first + 1; i < argc; ++i) videos << QDir(QString::fromLocal8Bit(argv[i])).absolutePath();
     try {
         if (videos.isEmpty()) videos = own_clips();
     } catch (const std::exception& error) {
