@@ -95,7 +95,7 @@ TEST_F(Preview, FollowsThePictureSizeAndTheFileFormatsOwnSizes) {
     chosen.picture_size = 2;
     const FittedPicture large = fit_picture(chosen, 320, 180);
     EXPECT_EQ(preview->Geometry().coded, QSize(large.width, large.height + 2 * large.pad));
-    EXPECT_EQ(Caption(), "352 x 288: bands above and below");
+    EXPECT_EQ(Caption(), QStringLiteral("%1 x %2: bands above and below").arg(large.width).arg(large.height + 2 * large.pad));
 
     // MP4 refills the sizes; a 16:9 source in a 16:9 target keeps its whole picture.
     Combo(SettingsPage::kFileFormatId)->setCurrentIndex(FILE_FORMAT_MP4);

@@ -177,7 +177,7 @@ void SettingsPage::ShowFirstTickedFile() {
             break;
         }
     }
-    if (!loader_ || path == loader_->Path()) return;
+    if (!loader_ || (path == loader_->Path() && !path.isEmpty())) return;
     loader_->Load(path);
     if (PicturePreview* preview = Preview()) {
         preview->SetPicture({}, path.isEmpty() ? QStringLiteral("Tick a file on the first page to see its picture here.")
