@@ -100,6 +100,7 @@ struct OutputFile {
     int64_t max_delay = 0;    // microseconds
     int loop_output = -1;
     int64_t timestamp = 0;    // recording date, seconds
+    std::string written_path; // the local file this run opened for writing; empty: none
 };
 
 using BitstreamFilterChain = std::vector<const AVBitStreamFilter*>;
@@ -202,6 +203,7 @@ struct EngineOptions {
     int isync = 0;
     std::string title, author, copyright, comment, album;  // empty: none
     int y = 0;
+    std::string program_name;  // base name of argv[0], for the usage line
     int benchmark = 0;
     int dump = 0, hex = 0;
     int v = 1;
@@ -241,7 +243,10 @@ void engine_reset();
 
 // One complete conversion. argv[0] prefixes parser messages; argv[argc] is nullptr. The strings
 // must stay valid until the call returns. Returns 0 after a completed run; throws EngineExit
-// otherwise (also for informational options, with status 0).
+// otherwise (also for informational options, with status 0). A run that ends with a status other
+// than 0 or 255 (a signal: the file got its trailer) first closes and removes every local output
+// file it opened, whether it created it or opened an existing one for overwriting, since neither
+// holds a usable result.
 int engine_main(int argc, char** argv);
 
 // Closing step of a run: closes the outputs' byte streams; throws EngineExit(255) after a signal.

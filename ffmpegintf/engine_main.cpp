@@ -1,10 +1,13 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
+#include <cstring>
 
 #include "cvtr.h"
 #include "option_table.h"
 #include "output_open.h"
+#include "packet_writer.h"
 #include "quit_control.h"
 #include "transcode.h"
 
@@ -61,12 +64,7 @@ void check_outputs_written() {
         AVFormatContext* context = engine.output_files[i]->ctx.get();
         if (!context->pb) continue;
         avio_flush(context->pb);
-        if (context->pb->error < 0) {
-            char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-            av_strerror(context->pb->error, reason, sizeof reason);
-            engine_exit();
-            engine_fatal(1, "Error while writing output file '%s': %s\n", context->url, reason);
-        }
+        stop_on_write_error(context);
     }
     if (engine.packets_written == 0 && !engine.quit_key_pressed && !engine_stop_requested() &&
         !received_signal.load()) {
@@ -75,29 +73,12 @@ void check_outputs_written() {
     }
 }
 
-}  // namespace
-
-void create_option_templates() {
-    engine.codec_templates[KIND_VIDEO] = codec_template(AVMEDIA_TYPE_VIDEO);
-    engine.codec_templates[KIND_AUDIO] = codec_template(AVMEDIA_TYPE_AUDIO);
-    engine.codec_templates[KIND_DATA] = codec_template(AVMEDIA_TYPE_DATA);
-    engine.codec_templates[KIND_SUBTITLE] = codec_template(AVMEDIA_TYPE_SUBTITLE);
-    engine.format_template.reset(avformat_alloc_context());
-    if (!engine.format_template) engine_fatal(1, "Could not allocate the format option template\n");
-    engine.scaler_template = scaler_template();
-}
-
-void engine_log_redirect(FILE* stream) { log_stream.store(stream); }
-
-void engine_init_libraries() { av_log_set_callback(engine_log_callback); }
-
-void engine_reset() {
-    engine = EngineOptions{};
-    clear_stop_request();
-}
-
-int engine_main(int argc, char** argv) {
+int run_conversion(int argc, char** argv) {
     create_option_templates();
+    if (argc > 0 && argv[0]) {
+        const char* slash = strrchr(argv[0], '/');
+        engine.program_name = slash ? slash + 1 : argv[0];
+    }
     print_banner("FFmpeg", 2000);
     if (argc <= 1) {
         print_usage();
@@ -124,6 +105,51 @@ int engine_main(int argc, char** argv) {
     if (engine.benchmark) engine_printf_out("bench: utime=%0.3fs\n", cpu_used * 0.000001);
     check_outputs_written();
     return engine_exit();
+}
+
+// Whatever a failed run wrote is no result: left behind, it would pass for one with anything that
+// only checks that the file exists.
+void remove_written_outputs() {
+    for (int i = 0; i < engine.output_file_count; ++i) {
+        OutputFile* output = engine.output_files[i].get();
+        if (!output || output->written_path.empty()) continue;
+        if (output->ctx && output->ctx->pb) avio_closep(&output->ctx->pb);
+        // Only a regular file is ours to remove: "/dev/full" or a named pipe is not a result.
+        struct stat status {};
+        if (stat(output->written_path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            remove(output->written_path.c_str());
+        output->written_path.clear();
+    }
+}
+
+}  // namespace
+
+void create_option_templates() {
+    engine.codec_templates[KIND_VIDEO] = codec_template(AVMEDIA_TYPE_VIDEO);
+    engine.codec_templates[KIND_AUDIO] = codec_template(AVMEDIA_TYPE_AUDIO);
+    engine.codec_templates[KIND_DATA] = codec_template(AVMEDIA_TYPE_DATA);
+    engine.codec_templates[KIND_SUBTITLE] = codec_template(AVMEDIA_TYPE_SUBTITLE);
+    engine.format_template.reset(avformat_alloc_context());
+    if (!engine.format_template) engine_fatal(1, "Could not allocate the format option template\n");
+    engine.scaler_template = scaler_template();
+}
+
+void engine_log_redirect(FILE* stream) { log_stream.store(stream); }
+
+void engine_init_libraries() { av_log_set_callback(engine_log_callback); }
+
+void engine_reset() {
+    engine = EngineOptions{};
+    clear_stop_request();
+}
+
+int engine_main(int argc, char** argv) {
+    try {
+        return run_conversion(argc, argv);
+    } catch (const EngineExit& failure) {
+        if (failure.status != 0 && failure.status != 255) remove_written_outputs();
+        throw;
+    }
 }
 
 int engine_exit() {

@@ -5,6 +5,7 @@
 
 #include "generic_options.h"
 #include "option_handlers.h"
+#include "option_ranges.h"
 
 namespace {
 
@@ -213,10 +214,25 @@ void copy_option_value(void* source, void* target, const AVOption* option) {
     }
 }
 
+// A library option with a narrower range of its own must get a value inside it. The value may be
+// an expression, so it is read back from a context that evaluated it; a value the library itself
+// refuses is left to the usual lookup.
+void check_library_range(const char* name, const char* value) {
+    const NumericRange* range = library_option_range(name);
+    if (!range) return;
+    CodecContextPtr scratch(avcodec_alloc_context3(nullptr));
+    double number = 0.0;
+    if (!scratch || av_opt_set(scratch.get(), name, value, 0) < 0 ||
+        av_opt_get_double(scratch.get(), name, 0, &number) < 0)
+        return;
+    if (!(number >= range->min && number <= range->max)) option_value_out_of_range(name);
+}
+
 }  // namespace
 
 int set_generic_option(const char* given_name, const char* value) {
     const char* name = current_name(given_name);
+    check_library_range(name, value);
     if (strcmp(name, "flags") == 0) return set_flags_with_moved(value);
 
     if (const AVOption* option = set_on_templates(name, value)) {

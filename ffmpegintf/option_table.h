@@ -71,7 +71,8 @@ const OptionSpec* find_option_spec(const OptionSpec* table, const char* name);
 void parse_arguments(int argc, char** argv, const OptionSpec* table, void (*file_callback)(const char*));
 
 // The help: usage lines, the eight option groups and the libraries' own option listings, all on
-// engine_out (the libraries' log is pointed at engine_out while it lists).
+// engine_out (the libraries' log is pointed at engine_out while it lists). The usage line names
+// engine.program_name ("cvtr" when it is empty).
 void print_usage();
 
 // The rows of one help group: those whose flags masked with `mask` equal `value`, under `heading`

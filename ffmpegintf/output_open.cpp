@@ -223,6 +223,7 @@ void open_output_byte_stream(OutputFile& output, const char* name) {
     ctx->interrupt_callback.opaque = nullptr;
     if (avio_open2(&ctx->pb, name, AVIO_FLAG_WRITE, &ctx->interrupt_callback, nullptr) < 0)
         engine_fatal(1, "Could not open '%s'\n", name);
+    if (names_local_file(name)) output.written_path = name;
 }
 
 void set_muxing_values(OutputFile& output) {

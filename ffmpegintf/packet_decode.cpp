@@ -50,13 +50,16 @@ bool past_start_offset(const SourceStream& source) {
     return engine.ss == 0 || source.current_time >= engine.ss;
 }
 
-// Under "-re" the source is passed on no faster than its own frame rate.
+// Under "-re" the source is passed on no faster than its own timestamps run. The decoder's frame
+// rate is no measure: for MPEG-4 Part 2 and H.263 it is the bitstream's clock resolution, many
+// times the picture rate. A wait is at most a second, so a jump in damaged timestamps cannot stall
+// the run.
 void emulate_rate(SourceStream& source) {
-    if (!source.rate_emu) return;
-    const int64_t due = static_cast<int64_t>(source.rate_emu_frames) * picture_duration(source, 0);
+    if (!source.rate_emu || source.current_time == AV_NOPTS_VALUE) return;
+    if (source.rate_emu_origin == AV_NOPTS_VALUE) source.rate_emu_origin = source.current_time;
+    const int64_t due = source.current_time - source.rate_emu_origin;
     const int64_t elapsed = wall_clock_us() - source.rate_emu_start;
-    if (due > elapsed) av_usleep(static_cast<unsigned>((due - elapsed) / 1000 * 1000));
-    source.rate_emu_frames += 1;
+    if (due > elapsed) av_usleep(static_cast<unsigned>(std::min<int64_t>(due - elapsed, 1000000)));
 }
 
 void apply_volume(uint8_t* data, int size) {
@@ -201,6 +204,33 @@ void advance(SourceStream& source, int64_t microseconds) {
     if (source.next_time != AV_NOPTS_VALUE) source.next_time += microseconds;
 }
 
+// Damage can take whole packets of sound out. The sound after such a gap would follow on at once,
+// early, and every player that goes by the sample count would drift out of step with the picture;
+// the gap becomes silence instead. Shorter differences are the timestamps' own rounding, and a
+// jump beyond the discontinuity threshold is taken out of the timestamps by the read loop.
+constexpr int64_t smallest_filled_gap_us = 30000;
+
+void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
+    SourceStream& source = sources[position];
+    if (source.samples_end_time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0) return;
+    const int64_t gap = source.current_time - source.samples_end_time;
+    if (gap < smallest_filled_gap_us || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
+    static std::vector<uint8_t> silence;
+    const int64_t resume_time = source.current_time;
+    const int64_t chunk = source.block_rate / 10 + 1;
+    int64_t samples_left = av_rescale(gap, source.block_rate, AV_TIME_BASE);
+    source.current_time = source.samples_end_time;
+    while (samples_left > 0) {
+        const int64_t samples = std::min(samples_left, chunk);
+        const int size = static_cast<int>(samples) * 2 * source.block_channels;
+        silence.assign(static_cast<size_t>(size), 0);
+        dispatch_samples(sources, position, targets, silence.data(), size);
+        source.current_time += av_rescale(samples, AV_TIME_BASE, source.block_rate);
+        samples_left -= samples;
+    }
+    source.current_time = resume_time;
+}
+
 // Sends the packet (nullptr: drain) to the decoder and passes on every unit it gives back.
 int decode_units(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
                  const AVPacket* packet) {
@@ -214,6 +244,7 @@ int decode_units(std::vector<SourceStream>& sources, int position, std::vector<T
     while ((result = avcodec_receive_frame(source.dec, frame.get())) >= 0) {
         start_unit(source, first);
         first = false;
+        source.decoded_units += 1;
         if (kind == AVMEDIA_TYPE_VIDEO) {
             advance(source, picture_duration(source, frame->pkt_duration));
             dispatch_picture(sources, position, targets, frame.get());
@@ -221,9 +252,12 @@ int decode_units(std::vector<SourceStream>& sources, int position, std::vector<T
             const int size = frame_to_s16(source, frame.get());
             if (size < 0) return -1;
             if (size > 0 && frame->sample_rate > 0) {
-                advance(source, av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate));
+                fill_audio_gap(sources, position, targets);
+                const int64_t length = av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
+                advance(source, length);
                 apply_volume(decoded_samples().data(), size);
                 dispatch_samples(sources, position, targets, decoded_samples().data(), size);
+                source.samples_end_time = source.current_time + length;
             }
         }
         av_frame_unref(frame.get());

@@ -32,6 +32,7 @@ void mux(OutputFile& output, AVPacket* packet, TargetStream& target) {
     if (packet->dts != AV_NOPTS_VALUE) target.last_mux_dts = packet->dts;
     OutputWriteScope writing;
     if (av_interleaved_write_frame(output.ctx.get(), packet) >= 0) ++engine.packets_written;
+    stop_on_write_error(output.ctx.get());
 }
 
 void log_filter_error(const TargetStream& target, const AVBSFContext* filter, int error) {
@@ -73,6 +74,13 @@ void pass_on(OutputFile& output, TargetStream& target, size_t filter_index, AVPa
 }
 
 }  // namespace
+
+void stop_on_write_error(AVFormatContext* output) {
+    if (!output->pb || output->pb->error >= 0) return;
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(output->pb->error, reason, sizeof reason);
+    engine_fatal(1, "Error while writing output file '%s': %s\n", output->url, reason);
+}
 
 void write_packet(OutputFile& output, AVPacket* packet, TargetStream& target) {
     pass_on(output, target, 0, packet);

@@ -9,6 +9,11 @@
 // target's mux_time.
 void write_packet(OutputFile& output, AVPacket* packet, TargetStream& target);
 
+// Ends the run with "Error while writing output file '<name>': <reason>" when the output's byte
+// stream has met a write error (a full disk, a file size limit): encoding on would only fill the
+// disk with a file that cannot be finished. Called after every packet the muxer takes.
+void stop_on_write_error(AVFormatContext* output);
+
 // End of the stream: drains the target's bitstream filters into the muxer.
 void flush_bitstream_filters(OutputFile& output, TargetStream& target);
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,6 +13,7 @@ extern "C" {
 
 #include "cvtr.h"
 #include "option_handlers.h"
+#include "option_ranges.h"
 
 namespace {
 
@@ -20,10 +23,14 @@ struct Band {
     const char* not_even;
 };
 
+// Wider bands than the largest picture the libraries take would only overflow the size sums.
+constexpr int largest_band = 16384;
+
 void check_band(const Band& band, const char* arg) {
-    const int size = atoi(arg);
-    *band.field = size;
-    if (size < 0) engine_fatal(1, "%s", band.incorrect);
+    int64_t size = 0;
+    const bool readable = read_whole_number(arg, INT_MIN, INT_MAX, size);
+    *band.field = static_cast<int>(size);
+    if (!readable || size < 0 || size > largest_band) engine_fatal(1, "%s", band.incorrect);
     if (size % 2 != 0) engine_fatal(1, "%s", band.not_even);
 }
 
@@ -43,16 +50,21 @@ void crop_width(const Band& band, const char* arg) {
     engine.s.width -= *band.field;
 }
 
+// The encoders divide by every coefficient and keep their products with the quantiser in 16 bits.
+uint16_t matrix_coefficient(const char* option, const char* text) {
+    return static_cast<uint16_t>(checked_int_option(option, text, 1, 255));
+}
+
 // 64 comma-separated coefficients; text after the 64th is ignored.
-std::vector<uint16_t> parse_matrix(const char* text) {
+std::vector<uint16_t> parse_matrix(const char* option, const char* text) {
     std::vector<uint16_t> matrix(64, 0);
     const char* position = text;
-    matrix[0] = static_cast<uint16_t>(atoi(position));
+    matrix[0] = matrix_coefficient(option, position);
     for (int i = 1; i < 64; ++i) {
         position = strchr(position, ',');
         if (!position) engine_fatal(1, "Syntax error in matrix \"%s\" at coeff %d\n", text, i - 1);
         ++position;
-        matrix[i] = static_cast<uint16_t>(atoi(position));
+        matrix[i] = matrix_coefficient(option, position);
     }
     return matrix;
 }
@@ -175,7 +187,7 @@ void opt_frame_aspect_ratio(const char* arg) {
     } else {
         ratio = strtod(arg, nullptr);
     }
-    if (ratio == 0.0) engine_fatal(1, "Incorrect aspect ratio specification.\n");
+    if (!(ratio > 0.0 && ratio <= largest_band)) engine_fatal(1, "Incorrect aspect ratio specification.\n");
     engine.aspect = static_cast<float>(ratio);
 }
 
@@ -215,7 +227,7 @@ void opt_frame_pad_right(const char* arg) {
 }
 
 void opt_pad_color(const char* arg) {
-    const int rgb = static_cast<int>(strtol(arg, nullptr, 16));
+    const int rgb = checked_int_option("padcolor", arg, 0, 0xFFFFFF, 16);
     const int r = rgb >> 16;
     const int g = (rgb >> 8) & 0xFF;
     const int b = rgb & 0xFF;
@@ -225,28 +237,32 @@ void opt_pad_color(const char* arg) {
 }
 
 void opt_qscale(const char* arg) {
-    engine.qscale = static_cast<float>(atof(arg));
-    if (engine.qscale <= 0 || engine.qscale > 255) engine_fatal(1, "qscale must be > 0.0 and <= 255\n");
+    double qscale = 0.0;
+    const bool in_range = read_real_number(arg, -FLT_MAX, FLT_MAX, qscale);
+    engine.qscale = static_cast<float>(qscale);
+    if (!in_range || !(qscale > 0 && qscale <= 255)) engine_fatal(1, "qscale must be > 0.0 and <= 255\n");
 }
 
 void opt_qdiff(const char* arg) {
-    engine.qdiff = atoi(arg);
-    if (engine.qdiff < 1 || engine.qdiff > 31) engine_fatal(1, "qdiff must be >= 1 and <= 31\n");
+    int64_t qdiff = 0;
+    const bool in_range = read_whole_number(arg, 1, 31, qdiff);
+    engine.qdiff = static_cast<int>(qdiff);
+    if (!in_range) engine_fatal(1, "qdiff must be >= 1 and <= 31\n");
 }
 
 void opt_thread_count(const char* arg) {
-    engine.threads = atoi(arg);
+    engine.threads = checked_int_option("threads", arg, 0, 64);
     if (engine.v >= 0) engine_printf_err("Warning: not compiled with thread support, using thread emulation\n");
 }
 
 void opt_pass(const char* arg) {
-    const int pass = atoi(arg);
-    if (pass != 1 && pass != 2) engine_fatal(1, "pass number can be only 1 or 2\n");
-    engine.pass = pass;
+    int64_t pass = 0;
+    if (!read_whole_number(arg, 1, 2, pass)) engine_fatal(1, "pass number can be only 1 or 2\n");
+    engine.pass = static_cast<int>(pass);
 }
 
-void opt_intra_matrix(const char* arg) { engine.intra_matrix = parse_matrix(arg); }
-void opt_inter_matrix(const char* arg) { engine.inter_matrix = parse_matrix(arg); }
+void opt_intra_matrix(const char* arg) { engine.intra_matrix = parse_matrix("intra_matrix", arg); }
+void opt_inter_matrix(const char* arg) { engine.inter_matrix = parse_matrix("inter_matrix", arg); }
 
 void opt_vstats_file(const char* arg) { engine.vstats_file = arg; }
 

@@ -1,10 +1,12 @@
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
 
 #include "cvtr.h"
 #include "option_handlers.h"
+#include "option_ranges.h"
 #include "option_table.h"
 
 namespace {
@@ -67,9 +69,11 @@ void print_option_group(const OptionSpec* table, const char* heading, uint32_t m
 void print_usage() {
     fflush(engine_err);
     engine_log_redirect(engine_out);
-    engine_printf_out("usage: ffmpeg [[infile options] -i infile]... {[outfile options] outfile}...\n"
+    const char* program = engine.program_name.empty() ? "cvtr" : engine.program_name.c_str();
+    engine_printf_out("usage: %s [[infile options] -i infile]... {[outfile options] outfile}...\n"
                       "Hyper fast Audio and Video encoder\n"
-                      "\n");
+                      "\n",
+                      program);
     for (const HelpGroup& group : help_groups) print_option_group(option_table, group.heading, group.mask, group.value);
     // The listing skips options sharing no flag with req_flags; every flag bit lists them all.
     constexpr int any_flag = -1;
@@ -174,12 +178,16 @@ void opt_show_version(const char*) {
     engine_end(0);
 }
 
-void opt_verbose(const char* arg) { engine.v = atoi(arg); }
+void opt_verbose(const char* arg) { engine.v = checked_int_option("v", arg, INT_MIN, INT_MAX); }
 void opt_rc_eq(const char* arg) { engine.rc_eq = arg; }
 void opt_rc_override(const char* arg) { engine.rc_override = arg; }
-void opt_me_threshold(const char* arg) { engine.me_threshold = atoi(arg); }
-void opt_strict(const char* arg) { engine.strict = atoi(arg); }
-void opt_top(const char* arg) { engine.top = atoi(arg); }
-void opt_audio_rate(const char* arg) { engine.ar = atoi(arg); }
-void opt_audio_channels(const char* arg) { engine.ac = atoi(arg); }
-void opt_video_channel(const char* arg) { engine.vc = static_cast<int>(strtol(arg, nullptr, 0)); }
+void opt_me_threshold(const char* arg) { engine.me_threshold = checked_int_option("me_threshold", arg, INT_MIN, INT_MAX); }
+void opt_strict(const char* arg) {
+    engine.strict = checked_int_option("strict", arg, FF_COMPLIANCE_EXPERIMENTAL, FF_COMPLIANCE_VERY_STRICT);
+}
+void opt_top(const char* arg) { engine.top = checked_int_option("top", arg, -1, 1); }
+// The resampler and the encoders' frame arithmetic take at most 64 channels; rates beyond
+// 768 kHz exist on no audio hardware and only make the buffers overflow.
+void opt_audio_rate(const char* arg) { engine.ar = checked_int_option("ar", arg, 1, 768000); }
+void opt_audio_channels(const char* arg) { engine.ac = checked_int_option("ac", arg, 1, 64); }
+void opt_video_channel(const char* arg) { engine.vc = checked_int_option("vc", arg, INT_MIN, INT_MAX, 0); }

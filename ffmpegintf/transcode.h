@@ -10,6 +10,7 @@ struct SourceFile {
     int at_end = 0;
     int first_stream = 0;
     int stream_count = 0;  // streams at setup; packets of streams that appear later are dropped
+    int64_t read_until = AV_NOPTS_VALUE;  // microseconds: where the latest packet read ends
 };
 
 // One per stream of every input; its position in the list is its source position.
@@ -21,8 +22,8 @@ struct SourceStream {
     int ignored = 1;
     int needs_decoding = 0;
     int rate_emu = 0;                 // "-re" was given for this stream
-    int64_t rate_emu_start = 0;
-    uint32_t rate_emu_frames = 0;
+    int64_t rate_emu_start = 0;       // wall clock when the run started
+    int64_t rate_emu_origin = AV_NOPTS_VALUE;  // stream time of the first unit passed on
     int64_t next_time = 0;
     int64_t current_time = 0;
     int at_start = 1;
@@ -37,6 +38,8 @@ struct SourceStream {
     int to_s16_channels = 0;
     int block_rate = 0;               // rate and channel count of the last decoded block
     int block_channels = 0;
+    int64_t decoded_units = 0;        // pictures or audio frames the decoder gave
+    int64_t samples_end_time = AV_NOPTS_VALUE;  // audio: microseconds where the samples passed on end
 };
 
 // What the encoder said about the last picture it coded (packet side data in this library

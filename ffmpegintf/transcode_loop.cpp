@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "packet_writer.h"
 #include "progress_report.h"
@@ -93,24 +96,36 @@ void mend_discontinuity(AVPacket* packet, const SourceStream& source, int file_i
     if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
 }
 
-void read_loop(TranscodeRun& run) {
+// Where the packet ends in the input's own time, before any offset the run adds.
+void note_read_position(SourceFile& file, const AVPacket* packet, const AVStream* st) {
+    const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (stamp == AV_NOPTS_VALUE) return;
+    const int64_t end = av_rescale_q(stamp + std::max<int64_t>(packet->duration, 0), st->time_base, AV_TIME_BASE_Q);
+    if (file.read_until == AV_NOPTS_VALUE || end > file.read_until) file.read_until = end;
+}
+
+// Returns true when the loop ended because every input ran out (rather than a limit or a stop).
+bool read_loop(TranscodeRun& run) {
     QuitKeyWatch key_watch;
     PacketPtr packet(av_packet_alloc());
-    if (!packet) return;
+    if (!packet) return false;
     for (;;) {
-        if (stop_wanted()) break;
+        if (stop_wanted()) return false;
         const InputChoice choice = choose_input(run);
-        if (choice.frame_limit_reached || choice.file < 0) break;
-        if (engine.t > 0 && choice.smallest_output_time >= static_cast<double>(engine.t) / 1000000.0) break;
-        if (output_size_reached(run)) break;
+        if (choice.frame_limit_reached) return false;
+        if (choice.file < 0) return true;
+        if (engine.t > 0 && choice.smallest_output_time >= static_cast<double>(engine.t) / 1000000.0) return false;
+        if (output_size_reached(run)) return false;
 
         const int f = choice.file;
         AVFormatContext* ic = run.inputs[f]->ctx.get();
         if (av_read_frame(ic, packet.get()) < 0) {
             run.files[f].at_end = 1;
-            if (engine.shortest || received_signal.load()) break;
+            if (engine.shortest || received_signal.load()) return false;
             continue;
         }
+        if (packet->stream_index >= 0 && packet->stream_index < static_cast<int>(ic->nb_streams))
+            note_read_position(run.files[f], packet.get(), ic->streams[packet->stream_index]);
         if (engine.dump) av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, packet.get(), engine.hex, ic->streams[packet->stream_index]);
 
         const SourceFile& file = run.files[f];
@@ -128,7 +143,47 @@ void read_loop(TranscodeRun& run) {
         }
         av_packet_unref(packet.get());
         print_progress_report(run.outputs.data(), run.targets, false);
-        if (received_signal.load()) break;
+        if (received_signal.load()) return false;
+    }
+}
+
+std::string clock_text(int64_t microseconds) {
+    const int64_t seconds = std::max<int64_t>(microseconds, 0) / AV_TIME_BASE;
+    char text[32];
+    snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+             static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+// A file cut short (a broken download, a copy truncated while it was read) ends without an error,
+// and the output is complete as far as the input went; the user is told it is shorter than the
+// source promised. A duration guessed from the bit rate promises nothing.
+void warn_about_short_inputs(const TranscodeRun& run) {
+    constexpr int64_t smallest_shortfall_us = AV_TIME_BASE;
+    for (size_t f = 0; f < run.files.size(); ++f) {
+        const AVFormatContext* ic = run.inputs[f]->ctx.get();
+        const int64_t stated = ic->duration;
+        const int64_t read_until = run.files[f].read_until;
+        if (stated <= 0 || read_until == AV_NOPTS_VALUE || ic->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+            continue;
+        const int64_t ended_at = read_until - (ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0);
+        if (stated - ended_at < smallest_shortfall_us || ended_at > stated / 10 * 9) continue;
+        engine_printf_err("Warning: the input ended at %s, before its stated duration of %s\n",
+                          clock_text(ended_at).c_str(), clock_text(stated).c_str());
+    }
+}
+
+// A decoded stream that gave not one picture or sound frame could not be read at all; an output
+// without it is not the conversion that was asked for.
+void require_decoded_sources(const TranscodeRun& run) {
+    for (const TargetStream& target : run.targets) {
+        const SourceStream& source = run.sources[target.source];
+        const AVMediaType kind = source.stream->codecpar->codec_type;
+        if (!target.needs_encoding || source.decoded_units > 0) continue;
+        if (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO) continue;
+        engine_fatal(1, "Input stream #%d.%d (%s) could not be decoded: no %s came out of it\n", source.file_index,
+                     source.stream_index, av_get_media_type_string(kind),
+                     kind == AVMEDIA_TYPE_VIDEO ? "picture" : "sound");
     }
 }
 
@@ -166,7 +221,10 @@ int run_transcode_loop(TranscodeRun& run) {
     if (!engine.reads_stdin && engine.v >= 0) engine_printf_err("Press [q] to stop encoding\n");
     TerminationSignals signals;
     engine.timer_start = wall_clock_us();
-    if (!received_signal.load()) read_loop(run);
+    const bool inputs_ran_out = !received_signal.load() && read_loop(run);
     finish_run(run);
+    const bool stopped = engine.quit_key_pressed || engine_stop_requested() || received_signal.load();
+    if (!stopped) require_decoded_sources(run);
+    if (inputs_ran_out) warn_about_short_inputs(run);
     return 0;
 }

@@ -37,11 +37,14 @@ std::string absolute_path(const std::string& path) {
 }
 
 bool make_output_folder(const std::string& folder, const std::string& program) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (fs::is_directory(folder, error)) return true;
+    std::error_code creation_error;
+    fs::create_directories(folder, creation_error);
+    std::error_code check_error;
+    if (fs::is_directory(folder, check_error)) return true;
+    // The creation's own error is the cause; the check after it only says the folder is missing.
+    const std::error_code& cause = creation_error ? creation_error : check_error;
     std::fprintf(stderr, "%s: cannot create the output folder \"%s\": %s\n", program.c_str(), folder.c_str(),
-                 error ? error.message().c_str() : "not a folder");
+                 cause ? cause.message().c_str() : "not a folder");
     return false;
 }
 

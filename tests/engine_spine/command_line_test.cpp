@@ -38,7 +38,7 @@ TEST(CommandLine, NoArgumentsPrintsBannerAndHelpAndFails) {
     const ProcessResult result = run_cvtr({});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind("FFmpeg version SVN-rUNKNOWN, Copyright (c) 2000-2007 ", 0), 0u) << result.err;
-    EXPECT_EQ(result.out.rfind("usage: ffmpeg [[infile options] -i infile]... {[outfile options] outfile}...\n"
+    EXPECT_EQ(result.out.rfind("usage: cvtr [[infile options] -i infile]... {[outfile options] outfile}...\n"
                                "Hyper fast Audio and Video encoder\n\nMain options:\n", 0),
               0u);
     size_t previous = 0;
@@ -53,6 +53,17 @@ TEST(CommandLine, NoArgumentsPrintsBannerAndHelpAndFails) {
     EXPECT_NE(result.out.find("AVFormatContext AVOptions:"), std::string::npos);
     EXPECT_NE(result.out.find("SWScaler AVOptions:"), std::string::npos);
     EXPECT_EQ(result.err.find("AVOptions"), std::string::npos);
+}
+
+TEST(CommandLine, UsageLineNamesTheProgramAsItWasCalled) {
+    TempDir dir;
+    const std::string link = dir.file("phoneconv");
+    std::filesystem::create_symlink(CVTR_PATH, link);
+    const ProcessResult result = run_process(link, {});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.rfind("usage: phoneconv [[infile options] -i infile]... {[outfile options] outfile}...\n", 0),
+              0u)
+        << result.out.substr(0, 200);
 }
 
 TEST(CommandLine, HelpRowsAreLaidOutAndGrouped) {
@@ -131,12 +142,12 @@ TEST(CommandLine, BenchmarkAddsOneLineAfterACompletedRun) {
     EXPECT_TRUE(std::regex_match(result.out, std::regex("bench: utime=\\d+\\.\\d{3}s\n"))) << result.out;
 }
 
-TEST(CommandLine, OutputWithoutInputIsRefusedAfterCreatingIt) {
+TEST(CommandLine, OutputWithoutInputIsRefusedAndTheFileItCreatedIsRemoved) {
     TempDir dir;
     const ProcessResult result = run_cvtr({"-y", dir.file("out.3gp")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(last_line(result.err), "Must supply at least one input file");
-    EXPECT_TRUE(std::filesystem::exists(dir.file("out.3gp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.3gp")));
 }
 
 TEST(CommandLine, FilesThatDoNotOpenGetTheirMessage) {

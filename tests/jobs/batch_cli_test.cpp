@@ -467,4 +467,21 @@ TEST(BatchCli, CtrlCStopsEveryConverterKeepsFinishedFilesAndSaysStopped) {
     expect_only_valid_phone_files(dir.file("OUT"), 1);
 }
 
+// The creation's own error is the reason given, not that the folder is missing afterwards. A
+// folder under /sys cannot be made by anyone (permission denied, not permitted, or a read-only
+// file system, depending on who runs it); the expected text comes from trying it here.
+TEST(BatchCli, OutputFolderThatCannotBeCreatedNamesTheCause) {
+    const std::string folder = "/sys/quillmere-test/new";
+    std::error_code cause;
+    fs::create_directories(folder, cause);
+    ASSERT_TRUE(cause) << "the folder could be made";
+
+    const ProcessResult result = run_quillmere({"--batch", "-o", folder, "x.avi"});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot create the output folder \"" + folder + "\": " + cause.message() + "\n"),
+              std::string::npos)
+        << result.err;
+}
+
 }  // namespace

@@ -1,0 +1,80 @@
+// Writes the fuzz targets' seed corpora: argument vectors of real jobs (NUL-separated, as the
+// argument fuzzer reads them) and short clips in many containers from the test fixtures.
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "command_builder.h"
+#include "conversion_settings.h"
+#include "fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_argument_seed(const fs::path& path, const std::vector<std::string>& tokens) {
+    std::ofstream file(path, std::ios::binary);
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        file << tokens[i];
+        if (i + 1 < tokens.size()) file.put('\0');
+    }
+}
+
+void write_argument_seeds(const fs::path& folder) {
+    int count = 0;
+    for (int audio : {AUDIO_AAC_LC, AUDIO_AMR_NB}) {
+        for (int size = 0; size < 3; ++size) {
+            for (ZoomMode zoom : {ZoomMode::LetterBox, ZoomMode::PanAndScan, ZoomMode::Stretch}) {
+                ConversionSettings settings;
+                settings.audio_format = audio;
+                settings.picture_size = size;
+                settings.zoom_mode = zoom;
+                settings.volume = count % 2 ? 50 : 0;
+                const FittedPicture picture = fit_picture(settings, 320, 180);
+                write_argument_seed(folder / ("job" + std::to_string(++count)),
+                                    job_tokens(settings, "in.avi", picture, "out.3gp"));
+            }
+        }
+    }
+}
+
+void write_clip_seeds(const fs::path& folder) {
+    struct Seed {
+        const char* container;
+        const char* name;
+    };
+    for (const Seed& seed : {Seed{"avi", "clip.avi"}, Seed{"mp4", "clip.mp4"}, Seed{"mov", "clip.mov"},
+                             Seed{"3gp", "clip.3gp"}, Seed{"matroska", "clip.mkv"}, Seed{"mpeg", "clip.mpg"},
+                             Seed{"asf", "clip.asf"}, Seed{"flv", "clip.flv"}, Seed{"wav", "clip.wav"}}) {
+        ClipSpec spec;
+        spec.container = seed.container;
+        spec.width = 64;
+        spec.height = 48;
+        spec.duration = 0.5;
+        try {
+            make_clip(spec, (folder / seed.name).string());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "fuzz_seeds: %s: %s\n", seed.name, error.what());
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds ARGUMENTS_FOLDER CLIPS_FOLDER\n");
+        return 2;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    fs::create_directories(argv[1]);
+    fs::create_directories(argv[2]);
+    write_argument_seeds(argv[1]);
+    write_clip_seeds(argv[2]);
+    return 0;
+}
