@@ -31,12 +31,12 @@ bool ends_with(const std::string& text, const std::string& tail) {
 
 const char no_input[] = "Must supply at least one input file\n";
 
-TEST(OutputFile, IsCreatedBeforeTheInputCheck) {
+TEST(OutputFile, CreatedBeforeTheInputCheckIsRemovedWhenTheCheckFails) {
     TempDir dir;
     const ProcessResult result = run_cvtr({dir.file("out.3gp")});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(ends_with(result.err, no_input)) << result.err;
-    EXPECT_TRUE(std::filesystem::exists(dir.file("out.3gp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.3gp")));
 }
 
 TEST(OutputFile, ExistingFileIsOnlyReplacedWhenTheUserAgrees) {
