@@ -5,11 +5,13 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -106,8 +108,17 @@ int moved(int edge, double fraction, int extra) { return edge + static_cast<int>
 
 }  // namespace
 
-DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog(parent), owner_(owner) {
+DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog(parent), owner_(owner), child_(child) {
     if (child) setWindowFlags(Qt::Widget);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (child_ && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 DialogWindow::~DialogWindow() { owner_.WindowGone(); }
@@ -234,9 +245,11 @@ void Dialog::BuildControls() {
         QWidget* widget = CreateControl(control, window_.get());
         if (!widget) continue;
         QRect rect = MapDialogRect(QRect(control.x, control.y, control.width, control.height));
-        if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::EditCombo) {
-            // The template's height includes the dropped-down list. The style's own height does
-            // not shrink with a small font, so it is capped to stay clear of the next row.
+        if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::EditCombo ||
+            control.kind == ControlKind::SpinBox) {
+            // A combo box's template height includes the dropped-down list: these controls take
+            // the style's own height. That height does not shrink with a small font, so it is
+            // capped to stay clear of the next row.
             rect.setHeight(std::min(widget->sizeHint().height(), MapDialogRect(QRect(0, 0, 0, kMaxComboHeight)).height()));
         } else if (auto* label = qobject_cast<QLabel*>(widget); label && is_one_line_text(control)) {
             // Fonts here are wider than the templates' font: a one-line text grows to the right
@@ -330,6 +343,9 @@ QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) 
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {
             auto* button = new QPushButton(control.text, parent);  // the parent owns every control
+            // Enter presses the template's default button only, never the button that happens
+            // to have the focus (Space presses that one).
+            button->setAutoDefault(false);
             button->setDefault(control.kind == ControlKind::DefPushButton);
             return button;
         }
@@ -382,6 +398,8 @@ QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) 
             slider->setTickPosition(QSlider::NoTicks);
             return slider;
         }
+        case ControlKind::SpinBox:
+            return new QSpinBox(parent);
     }
     return nullptr;
 }

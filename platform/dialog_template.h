@@ -22,6 +22,7 @@ enum class ControlKind {
     ListView,       // report-style list
     Slider,         // horizontal track bar without tick marks
     Custom,         // an area the dialog fills with a control of its own (Dialog::CreateControl)
+    SpinBox,        // a whole number with up and down arrows
 };
 
 // How a control follows a window that is larger than its template: each edge moves by its

@@ -17,9 +17,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Enter inside a child page belongs to the window that holds it (whose default button then
+    // answers it); a modal or top-level dialog answers it itself.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Dialog& owner_;
+    bool child_;
 };
 
 }  // namespace platform

@@ -29,6 +29,7 @@ std::optional<QStringList> show_open_dialog(const OpenFileRequest& request) {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+    dialog.setDirectory(QDir(request.directory).exists() && !request.directory.isEmpty() ? request.directory : QDir::homePath());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     QStringList paths;
     for (const QString& path : dialog.selectedFiles()) paths << QDir::cleanPath(path);
@@ -40,9 +41,10 @@ QString desktop_folder() {
     return QDir(desktop).exists() ? desktop : QDir::homePath();
 }
 
-std::optional<QString> show_folder_dialog(QWidget* owner) {
-    const QString folder = QFileDialog::getExistingDirectory(owner ? owner->window() : nullptr, QString(),
-                                                             desktop_folder(), QFileDialog::ShowDirsOnly);
+std::optional<QString> show_folder_dialog(QWidget* owner, const QString& start_folder) {
+    const QString start = !start_folder.isEmpty() && QDir(start_folder).exists() ? start_folder : desktop_folder();
+    const QString folder = QFileDialog::getExistingDirectory(owner ? owner->window() : nullptr, QString(), start,
+                                                             QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
     return QDir::cleanPath(folder);
 }
@@ -70,9 +72,11 @@ std::optional<QStringList> GetOpenFileNames(const OpenFileRequest& request) {
     return answer;
 }
 
-std::optional<QString> BrowseForFolder(QWidget* owner) {
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& start_folder) {
     std::optional<QString> answer;
-    CallOnUiThread([&] { answer = folder_handler() ? folder_handler()(owner) : show_folder_dialog(owner); });
+    CallOnUiThread([&] {
+        answer = folder_handler() ? folder_handler()(owner, start_folder) : show_folder_dialog(owner, start_folder);
+    });
     return answer;
 }
 

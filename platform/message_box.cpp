@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include <QPushButton>
 #include <QMessageBox>
 
 #include "profile.h"
@@ -51,7 +52,11 @@ int show_message_box(const MessageBoxRequest& request) {
             break;
     }
     box.setEscapeButton(escape);
-    switch (box.exec()) {
+    const QAbstractButton* action =
+        request.action.isEmpty() ? nullptr : box.addButton(request.action, QMessageBox::ActionRole);
+    const int chosen = box.exec();
+    if (action && box.clickedButton() == action) return IDACTION;
+    switch (chosen) {
         case QMessageBox::Ok:
             return buttons == MB_OK || buttons == MB_OKCANCEL ? IDOK : IDCANCEL;
         case QMessageBox::Yes:
@@ -65,8 +70,10 @@ int show_message_box(const MessageBoxRequest& request) {
 
 }  // namespace
 
-int MessageBox(QWidget* owner, const QString& text, unsigned type) {
-    const MessageBoxRequest request{owner, ApplicationName(), text, type};
+int MessageBox(QWidget* owner, const QString& text, unsigned type) { return MessageBoxWithAction(owner, text, type, {}); }
+
+int MessageBoxWithAction(QWidget* owner, const QString& text, unsigned type, const QString& action) {
+    const MessageBoxRequest request{owner, ApplicationName(), text, type, action};
     int answer = IDCANCEL;
     CallOnUiThread([&] { answer = handler() ? handler()(request) : show_message_box(request); });
     return answer;

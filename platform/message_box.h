@@ -20,17 +20,24 @@ inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 
+// The answer of a box's action button (see MessageBoxWithAction).
+inline constexpr int IDACTION = 100;
+
 struct MessageBoxRequest {
     QWidget* owner = nullptr;
     QString caption;  // the program's name
     QString text;
     unsigned type = MB_OK;  // buttons and icon; with no icon named, OK-style boxes get
                             // the exclamation icon
+    QString action;         // text of a button before the others, if any
 };
 
 // Shows a modal message box and answers the button chosen: IDOK, IDCANCEL, IDYES or IDNO.
 // Escape or the close box answer IDCANCEL, or IDNO when the box has no Cancel button.
 int MessageBox(QWidget* owner, const QString& text, unsigned type = MB_OK);
+// MessageBox with one more button, labelled `action`, placed before the others; choosing it
+// answers IDACTION.
+int MessageBoxWithAction(QWidget* owner, const QString& text, unsigned type, const QString& action);
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 // Puts handler in place of the real message box (an empty handler restores it); answers the

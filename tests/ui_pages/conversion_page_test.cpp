@@ -105,7 +105,8 @@ TEST_F(Conversion, ConvertsTheListedClipsAndConvertsAgainAfterGoingBack) {
         << figures->text().toStdString();
     EXPECT_LE(history->MaxPercent(), 100);
     EXPECT_EQ(Buttons(), "101");
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), "2 files were converted into " + folder);
     expect_phone_clip(folder + "/Summer Trip.3gp");
     expect_phone_clip(folder + "/beach.3gp");
     EXPECT_FALSE(exists(folder + "/SummerTrip.3gp"));
@@ -211,10 +212,10 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
     platform::SetOpenFileHandler([&sources](const platform::OpenFileRequest&) {
         return std::optional<QStringList>(Paths({sources.file("one.avi"), sources.file("two.avi")}));
     });
-    platform::SetFolderHandler([&output](QWidget*) { return std::optional<QString>(QString::fromStdString(output.path())); });
+    platform::SetFolderHandler([&output](QWidget*, const QString&) { return std::optional<QString>(QString::fromStdString(output.path())); });
 
     bool cancelled_while_running = false;
-    run_wizard([&cancelled_while_running](WizardDialog& wizard) {
+    run_wizard({}, [&cancelled_while_running](WizardDialog& wizard) {
         QTimer::singleShot(0, [&wizard, &cancelled_while_running] {
             wizard.PageAt(0)->Control<QPushButton>(SourceFilesPage::kAddId)->click();
             wizard.Next();
@@ -338,10 +339,9 @@ TEST_F(Conversion, ACorruptFileFailsWithItsReasonWhileTheOthersComplete) {
     expect_phone_clip(output.file("beach.3gp"));
 
     // The end of the batch names the failed file and its reason in words, not only in a tip.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, 10000));
     ASSERT_EQ(boxes.size(), 1u);
     const QString& text = boxes[0].text;
-    EXPECT_TRUE(text.startsWith("1 of 2 files could not be converted:")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("1 of 2 files were converted into ")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(sources.file("broken.avi")) + "\n" + failed->toolTip())) << text.toStdString();
     EXPECT_FALSE(text.contains("beach"));
     EXPECT_EQ(boxes[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);

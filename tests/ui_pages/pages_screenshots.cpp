@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(converted);
     QStringList videos;
     for (int i = first + 2; i < argc; ++i) videos << QDir(QString::fromLocal8Bit(argv[i])).absolutePath();
-    run_wizard([&](WizardDialog& wizard) {
+    run_wizard({}, [&](WizardDialog& wizard) {
         QTimer::singleShot(500, [&] { tour(wizard, converted, videos); });
     });
     return exit_status;

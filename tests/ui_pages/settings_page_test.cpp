@@ -66,7 +66,10 @@ TEST_F(Settings, FreshStartShowsTheDefaults) {
     EXPECT_EQ(Items(SettingsPage::kZoomModeId).join(","), "LetterBox,Pan & Scan,Stretch");
     EXPECT_FALSE(Combo(SettingsPage::kSampleRateId)->isEditable());
     EXPECT_TRUE(settings.FolderBox()->isEditable());
-    EXPECT_EQ(settings.FolderBox()->currentText(), "");
+    // A first start outputs into the user's videos folder.
+    EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), VideosFolder());
+    EXPECT_EQ(Chosen(SettingsPage::kExistingFilesId), "Keep both");
+    EXPECT_EQ(Items(SettingsPage::kExistingFilesId).join(","), "Keep both,Replace,Skip");
 
     const QSlider* volume = settings.Control<QSlider>(SettingsPage::kVolumeId);
     EXPECT_EQ(volume->minimum(), -200);
@@ -210,7 +213,8 @@ TEST_F(Settings, NextCreatesANewFolderOrSaysWhyItCannotBeUsed) {
     wizard.Next();
     EXPECT_EQ(wizard.ActivePage(), &conversion);
     ASSERT_TRUE(WaitForBatchEnd());
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text.toStdString(), "1 file was converted into " + nested);
     EXPECT_EQ(conversion.ConversionList()->GetCellText(0, ConversionPage::kProgressColumn), "Completed");
     EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/settings.3gp"));
 }

@@ -1,6 +1,7 @@
 // The source files page: adding through the file dialog and by dropping, duplicates, unreadable
 // files, removing, and the rows the command builder reads.
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "cell_list_ctrl.h"
 #include "fixtures.h"
+#include "size_estimate.h"
 #include "wizard_fixture.h"
 
 namespace {
@@ -54,14 +56,14 @@ TEST_F(SourceFiles, FirstAddCreatesTheColumnsEvenWhenTheDialogIsCancelled) {
     EXPECT_EQ(open_requests[0].filter, SourceFilesPage::FileFilter());
     EXPECT_TRUE(open_requests[0].allow_multi_select);
     const QStringList filters = platform::NameFiltersFromFilter(open_requests[0].filter);
-    ASSERT_EQ(filters.size(), 9);
+    ASSERT_EQ(filters.size(), 15);
     EXPECT_TRUE(filters.front().startsWith("All Video Formats (all types) (*.mpeg *.mpg"));
     EXPECT_EQ(filters.back(), "All Files (*.*) (*)");
     EXPECT_TRUE(open_requests[0].filter.endsWith("|All Files (*.*)|*.*||"));
 
-    ASSERT_EQ(List()->GetColumnCount(), 5);
-    const char* titles[] = {"", "Name", "Duration", "Type", "Target"};
-    for (int column = 0; column < 5; ++column) {
+    ASSERT_EQ(List()->GetColumnCount(), 6);
+    const char* titles[] = {"", "Name", "Duration", "Type", "Target", "Est. size"};
+    for (int column = 0; column < 6; ++column) {
         EXPECT_EQ(List()->horizontalHeaderItem(column)->text(), titles[column]) << column;
         EXPECT_EQ(List()->GetHeaderCtrl()->GetItemImage(column), column == 0 ? 1 : 0) << column;
     }
@@ -178,7 +180,7 @@ TEST_F(SourceFiles, RemoveDeletesTheSelectedRowsAndNextFollowsTheCount) {
     List()->selectAll();
     remove->click();
     EXPECT_EQ(List()->GetItemCount(), 0);
-    EXPECT_EQ(List()->GetColumnCount(), 5);
+    EXPECT_EQ(List()->GetColumnCount(), 6);
     EXPECT_EQ(Buttons(), "000");
 }
 
@@ -197,6 +199,91 @@ TEST_F(SourceFiles, RowsReportPathDurationAndTickInListOrder) {
     EXPECT_EQ(rows[1].path, second);
     EXPECT_EQ(rows[1].duration_text, "00:00:02");
     EXPECT_TRUE(rows[1].ticked);
+}
+
+// Each row shows the size its file will have with the settings of the moment, and the line under
+// the list the total of the ticked rows; both follow the settings page and the ticks.
+TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
+    Start();
+    AddThroughDialog(Paths({clip_named("estimate.avi"), fixture_clip("estimate long.avi", ClipSpec{.duration = 3.0})}));
+    ConversionSettings chosen;
+    const auto expect_estimates = [&](const std::vector<double>& seconds, const QString& total_text) {
+        for (size_t row = 0; row < seconds.size(); ++row) {
+            EXPECT_EQ(Cell(static_cast<int>(row), SourceFilesPage::kEstimateColumn),
+                      SourceFilesPage::SizeText(estimated_output_bytes(chosen, seconds[row]))) << row;
+        }
+        EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), total_text);
+    };
+    const auto total = [&](double seconds) { return SourceFilesPage::SizeText(estimated_output_bytes(chosen, seconds)); };
+    ASSERT_GT(estimated_output_bytes(chosen, 2.0), 0);
+    expect_estimates({2.0, 3.0}, "Estimated size of the 2 ticked files: " +
+                                     SourceFilesPage::SizeText(estimated_output_bytes(chosen, 2.0) + estimated_output_bytes(chosen, 3.0)));
+
+    List()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
+    expect_estimates({2.0, 3.0}, "Estimated size of the ticked file: " + total(3.0));
+
+    // Other bit rates on the settings page: the estimates change when the list is shown again.
+    wizard.Next();
+    auto* video_rate = settings.Control<QComboBox>(SettingsPage::kVideoBitRateId);
+    video_rate->setCurrentIndex(video_rate->findText("1200"));
+    auto* audio_format = settings.Control<QComboBox>(SettingsPage::kAudioFormatId);
+    audio_format->setCurrentIndex(audio_format->findText("AMR-NB"));
+    wizard.Back();
+    chosen.video_bit_rate = "1200";
+    apply_audio_format(chosen, AUDIO_AMR_NB);
+    expect_estimates({2.0, 3.0}, "Estimated size of the ticked file: " + total(3.0));
+
+    List()->SetCellCheck(1, SourceFilesPage::kCheckColumn, 0);
+    EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), "");
+}
+
+TEST(SourceFileSizes, ReadAsFileManagersShowThem) {
+    const struct {
+        std::int64_t bytes;
+        const char* text;
+    } cases[] = {{0, "?"}, {-5, "?"}, {900, "900 bytes"}, {2048, "2.0 kB"}, {1536 * 1024, "1.5 MB"}, {3LL << 30, "3.0 GB"}};
+    for (const auto& c : cases) EXPECT_EQ(SourceFilesPage::SizeText(c.bytes), c.text) << c.bytes;
+}
+
+// "All Video Formats" names every container the program converts, each of the entries below it
+// among them.
+TEST(SourceFileFilter, AllVideoFormatsHoldsEveryVideoExtension) {
+    const QStringList fields = SourceFilesPage::FileFilter().split('|');
+    ASSERT_GT(fields.size(), 2);
+    QStringList all = fields[1].split(';');
+    for (const char* extension : {"*.mkv", "*.webm", "*.flv", "*.ogv", "*.ts", "*.mts", "*.m2ts", "*.mp4", "*.m4v",
+                                  "*.mov", "*.avi", "*.mpg", "*.wmv", "*.3gp", "*.3g2", "*.vob", "*.dv", "*.rmvb"}) {
+        EXPECT_TRUE(all.contains(extension)) << extension;
+    }
+    for (qsizetype entry = 2; entry + 1 < fields.size(); entry += 2) {
+        if (fields[entry].startsWith("All Files")) break;
+        for (const QString& pattern : fields[entry + 1].split(';')) {
+            EXPECT_TRUE(all.contains(pattern)) << fields[entry].toStdString() << ": " << pattern.toStdString();
+        }
+    }
+    EXPECT_EQ(all.removeDuplicates(), 0);
+}
+
+// Files of the newer containers are listed as videos when a folder of them is dropped.
+TEST_F(SourceFiles, ADroppedFolderTakesTheNewerContainers) {
+    TempDir clips;
+    const struct {
+        const char* container;
+        const char* name;
+    } files[] = {{"matroska", "a.mkv"}, {"webm", "b.webm"}, {"flv", "c.flv"}, {"mpegts", "d.mts"}, {"mpegts", "e.m2ts"}, {"ogg", "f.ogv"}};
+    QStringList expected;
+    for (const auto& f : files) {
+        ClipSpec spec;
+        spec.container = f.container;
+        std::filesystem::copy_file(fixture_clip(std::string("newer_") + f.name, spec), clips.file(f.name));
+        expected << QString::fromStdString(clips.file(f.name));
+    }
+    Start();
+    EXPECT_TRUE(Drop({clips.path()}));
+    QStringList listed;
+    for (int row = 0; row < List()->GetItemCount(); ++row) listed << Cell(row, SourceFilesPage::kNameColumn);
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text.toStdString());
 }
 
 }  // namespace

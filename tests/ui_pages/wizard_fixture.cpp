@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <fstream>
+
 #include "cell_list_ctrl.h"
 #include "history_combo.h"
 
@@ -44,6 +46,9 @@ void CellHistory::Record(int row, int column) {
 void PagesWizard::SetUp() {
     saved_config_home_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(profile_folder.path()));
+    // The videos folder, where the output folder points on a first start, lies in the test's own
+    // output folder.
+    std::ofstream(profile_folder.file("user-dirs.dirs")) << "XDG_VIDEOS_DIR=\"" << VideosFolder() << "\"\n";
     platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
         boxes.push_back(request);
         return answer_box ? answer_box(request) : platform::IDOK;
@@ -52,8 +57,9 @@ void PagesWizard::SetUp() {
         open_requests.push_back(request);
         return open_answer;
     });
-    platform::SetFolderHandler([this](QWidget*) {
+    platform::SetFolderHandler([this](QWidget*, const QString& start_folder) {
         ++folder_dialogs;
+        folder_starts.push_back(start_folder);
         return folder_answer;
     });
     wizard.AddPage(source, 136);
@@ -74,6 +80,8 @@ void PagesWizard::Start() {
     wizard.Window()->show();
 }
 
+std::string PagesWizard::VideosFolder() const { return output.file("Videos"); }
+
 std::string PagesWizard::Buttons() const {
     std::string states;
     for (int id : {WizardDialog::kBackId, WizardDialog::kNextId, WizardDialog::kFinishId}) {
@@ -90,6 +98,10 @@ void PagesWizard::AddThroughDialog(const QStringList& paths) {
 void PagesWizard::StartBatch(const std::string& folder) {
     wizard.Next();
     ASSERT_EQ(wizard.ActivePage(), &settings);
+    ConvertInto(folder);
+}
+
+void PagesWizard::ConvertInto(const std::string& folder) {
     settings.FolderBox()->setEditText(QString::fromStdString(folder));
     wizard.Next();
     ASSERT_EQ(wizard.ActivePage(), &conversion);

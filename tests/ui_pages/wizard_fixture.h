@@ -58,12 +58,16 @@ protected:
 
     // Creates and shows the wizard window (the source files page comes up).
     void Start();
+    // The user's videos folder as the desktop's folder settings name it during the test.
+    std::string VideosFolder() const;
     // "< Back", "Next >", "Finish" as 1 (enabled) or 0.
     std::string Buttons() const;
     // Presses "&Add" with the file dialog answering `paths`.
     void AddThroughDialog(const QStringList& paths);
     // From the source files page: Next, the folder typed into the folder box, Next.
     void StartBatch(const std::string& folder);
+    // From the settings page: the folder typed into the folder box, Next.
+    void ConvertInto(const std::string& folder);
     // Serves the UI thread until the batch has ended; false after a generous time limit.
     bool WaitForBatchEnd();
     QString ProgressText(int row) const;
@@ -81,6 +85,7 @@ protected:
     std::vector<platform::OpenFileRequest> open_requests;
     std::optional<QStringList> open_answer;
     int folder_dialogs = 0;
+    std::vector<QString> folder_starts;  // the folder each folder dialog opened in
     std::optional<QString> folder_answer;
 
 private:

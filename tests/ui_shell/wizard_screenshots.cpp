@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the sample clips: %s\n", error.what());
         return 1;
     }
-    return run_wizard([&videos](WizardDialog& wizard) {
+    return run_wizard({}, [&videos](WizardDialog& wizard) {
         QTimer::singleShot(500, [&wizard, &videos] { tour(wizard, videos); });
     });
 }

@@ -265,15 +265,30 @@ TEST_F(WizardShell, PagesAreCreatedOnFirstDisplayAndKeepTheirWindowWhenHidden) {
     EXPECT_EQ(source.Window()->pos(), placeholder);
 }
 
-TEST_F(WizardShell, EnterAndEscapeInsideAPageDoNothingButEscapeOnAWizardButtonCancels) {
+// Enter anywhere means "Next >" (the wizard's only default button) and does nothing while that
+// is off; Escape inside a page does nothing, on a wizard button it cancels.
+TEST_F(WizardShell, EnterMeansNextEscapeInsideAPageDoesNothingButOnAWizardButtonCancels) {
     Start();
     auto* list = source.Control<CellListCtrl>(1022);
     ASSERT_NE(list, nullptr);
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-        QTest::keyClick(list, key);
-        EXPECT_TRUE(Open()) << key;
-        EXPECT_EQ(ActivePosition(), 0) << key;
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(ActivePosition(), 0);
+    for (int id : {WizardDialog::kAboutId, WizardDialog::kBackId, WizardDialog::kCancelId, WizardDialog::kFinishId}) {
+        EXPECT_FALSE(wizard.Control<QPushButton>(id)->isDefault()) << id;
     }
+    EXPECT_TRUE(wizard.Control<QPushButton>(WizardDialog::kNextId)->isDefault());
+
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ActivePosition(), 1);
+    wizard.EnableNext(false);
+    QTest::keyClick(settings.Window(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(ActivePosition(), 1);
+    wizard.EnableNext(true);
+    QTest::keyClick(wizard.GetDlgItem(WizardDialog::kAboutId), Qt::Key_Return);
+    EXPECT_EQ(ActivePosition(), 2);
+    EXPECT_TRUE(Open());
+
     QTest::keyClick(wizard.GetDlgItem(WizardDialog::kNextId), Qt::Key_Escape);
     EXPECT_FALSE(Open());
 }
@@ -286,7 +301,7 @@ TEST_F(WizardShell, WizardWindowFollowsItsTemplate) {
         int id;
         const char* text;
         int x;
-    } buttons[] = {{12326, "About", 11}, {12323, "< Back", 230}, {12324, "Next >", 280}, {2, "Cancel", 336}, {12325, "Finish", 400}};
+    } buttons[] = {{12326, "About", 11}, {12323, "< &Back", 230}, {12324, "&Next >", 280}, {2, "Cancel", 336}, {12325, "&Finish", 400}};
     for (const auto& b : buttons) {
         auto* button = wizard.Control<QPushButton>(b.id);
         ASSERT_NE(button, nullptr) << b.text;

@@ -1,6 +1,7 @@
 #include "wizard_app.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "cvtr.h"
 #include "conversion_page.h"
@@ -9,7 +10,20 @@
 #include "source_files_page.h"
 #include "wizard_dialog.h"
 
-int run_wizard(const std::function<void(WizardDialog&)>& on_start) {
+QStringList start_files(const QStringList& arguments) {
+    QStringList files;
+    bool options_ended = false;
+    for (const QString& argument : arguments) {
+        if (!options_ended && argument == QLatin1String("--")) {
+            options_ended = true;
+        } else if (options_ended || !argument.startsWith(QLatin1Char('-'))) {
+            files << argument;
+        }
+    }
+    return files;
+}
+
+int run_wizard(const QStringList& files, const std::function<void(WizardDialog&)>& on_start) {
     WizardDialog wizard;
     SourceFilesPage source_files;
     SettingsPage settings;
@@ -18,6 +32,12 @@ int run_wizard(const std::function<void(WizardDialog&)>& on_start) {
     wizard.AddPage(settings, 137);
     wizard.AddPage(conversion, 138);
     engine_init_libraries();
+    if (!files.isEmpty()) {
+        // Once the modal loop runs, so that the window is up behind the probing and any message.
+        QTimer::singleShot(0, [&source_files, files] {
+            if (source_files.is_created()) source_files.AddFiles(files);
+        });
+    }
     if (on_start) on_start(wizard);
     wizard.DoModal();
     return 0;
@@ -26,5 +46,6 @@ int run_wizard(const std::function<void(WizardDialog&)>& on_start) {
 int run_wizard_app(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setWindowIcon(application_icon());
-    return run_wizard();
+    // QApplication has taken its own options (-platform, -style, ...) out of the arguments.
+    return run_wizard(start_files(QCoreApplication::arguments().mid(1)));
 }

@@ -419,6 +419,10 @@ void CellListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CellListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit deleteRequested();
+        return;
+    }
     // Space flips the boxes of the selected rows, as in a file manager's list.
     if (event->key() != Qt::Key_Space || columnCount() == 0) {
         QTableWidget::keyPressEvent(event);

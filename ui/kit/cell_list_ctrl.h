@@ -86,6 +86,10 @@ public:
     // The text a bar shows: "42%" above 0 % when the bar shows text, otherwise none.
     static QString ProgressText(int percent, bool show_text);
 
+signals:
+    // Delete was pressed on the list; its owner decides what goes.
+    void deleteRequested();
+
 protected:
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

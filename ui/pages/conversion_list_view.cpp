@@ -1,16 +1,13 @@
 #include "conversion_list_view.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMetaObject>
-#include <QTimer>
 
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "cell_list_ctrl.h"
-#include "message_box.h"
 #include "ui_thread.h"
 #include "wizard_dialog.h"
 
@@ -80,23 +77,6 @@ void ConversionListView::ShowJobFailure(int row, const std::string& reason) {
         const QString text = QString::fromStdString(reason).trimmed();
         const QString explained = text.isEmpty() ? QStringLiteral("The conversion of this file failed.") : text;
         SetProgressTip(row, explained);
-        failures_.push_back({list->GetCellText(row, 0), explained});
-    });
-}
-
-void ConversionListView::ReportFailures() {
-    if (failures_.empty() || !page_window_ || !reporting_) return;
-    const CellListCtrl* list = LiveList();
-    const int files = list ? list->GetItemCount() : static_cast<int>(failures_.size());
-    QString text = files == 1 ? QStringLiteral("The file could not be converted:\n")
-                              : QStringLiteral("%1 of %2 files could not be converted:\n").arg(failures_.size()).arg(files);
-    for (const Failure& failure : failures_) {
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(failure.source) + QLatin1Char('\n') + failure.reason + QLatin1Char('\n');
-    }
-    failures_.clear();
-    // Shown once the worker has ended, so that the batch is over (and its buttons on) behind it.
-    QTimer::singleShot(0, page_window_.data(), [window = page_window_, text] {
-        if (window) platform::MessageBox(window, text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     });
 }
 
@@ -111,8 +91,6 @@ void ConversionListView::EnableFinish(bool enable) {
     CallOnUiThread([&] {
         HidePendingBar();
         if (page_window_ && wizard_) wizard_->EnableFinish(enable);
-        // The last call of every batch.
-        if (enable) ReportFailures();
     });
 }
 

@@ -4,13 +4,11 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "batch_view.h"
 
@@ -36,11 +34,7 @@ public:
     // Shows the warning as the Progress cell's tool tip.
     void ShowJobWarning(int row, const std::string& warning) override;
     void EnableBack(bool enable) override;
-    // Enabling it ends a batch: when jobs failed, one message then names each file with its
-    // reason, so that no failure goes unexplained.
     void EnableFinish(bool enable) override;
-    // On the UI thread, when the user stops the batch: its end then reports no failures.
-    void StopReporting() { reporting_ = false; }
 
     // Does not wait: the newest percentage is handed over and the UI thread shows it when it gets
     // to it, so a busy UI thread never holds up the conversion. Updates keep their order with the
@@ -52,18 +46,11 @@ public:
 private:
     struct ProgressMailbox;
 
-    struct Failure {
-        QString source;
-        QString reason;
-    };
-
     CellListCtrl* LiveList() const;
     // Hands the mailbox's news to the UI thread, unless a delivery is already on its way.
     void QueueDelivery();
     // On the UI thread: the tool tip of a row's Progress cell.
     void SetProgressTip(int row, const QString& tip);
-    // On the UI thread: queues the message about the batch's failed jobs, if any.
-    void ReportFailures();
     // On the UI thread: hides the bar whose hiding is pending.
     void HidePendingBar();
 
@@ -77,6 +64,4 @@ private:
     WizardDialog* wizard_;
     std::shared_ptr<ProgressMailbox> mailbox_;
     std::optional<Cell> pending_hide_;  // the worker's calls come one at a time
-    std::vector<Failure> failures_;     // of the running batch; UI thread only
-    bool reporting_ = true;             // UI thread only
 };

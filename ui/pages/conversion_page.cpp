@@ -4,12 +4,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QFileInfo>
+#include <QMenu>
 #include <QStyle>
 #include <QTimer>
 
-#include "batch_worker.h"
+#include "batch_summary.h"
 #include "cell_list_ctrl.h"
 #include "conversion_list_view.h"
+#include "desktop_services.h"
 #include "message_box.h"
 #include "profile.h"
 #include "settings_page.h"
@@ -24,6 +27,11 @@ constexpr int kSettingsPagePosition = 1;
 
 // How often a wait for the worker looks whether it has ended.
 constexpr int kWorkerPollMs = 20;
+// How often a running batch is looked at for its end.
+constexpr int kBatchWatchMs = 100;
+
+// Where a row keeps the log of its job, in its Progress cell.
+constexpr int kLogPathRole = Qt::UserRole + 20;
 
 QString from_native(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
 
@@ -42,7 +50,17 @@ ConversionPage::~ConversionPage() { StopBatchAndWait(); }
 
 CellListCtrl* ConversionPage::ConversionList() const { return Control<CellListCtrl>(kConversionListId); }
 
-bool ConversionPage::IsBatchRunning() const { return batch_ && !batch_->finished(); }
+bool ConversionPage::IsBatchRunning() const { return batch_ && (!batch_->finished() || (batch_watch_ && batch_watch_->isActive())); }
+
+bool ConversionPage::OnInitDialog() {
+    CellListCtrl* list = ConversionList();
+    if (!list) return false;
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QTableWidget::cellDoubleClicked, Window(), [this](int row, int) { OpenRowLog(row); });
+    QObject::connect(list, &QWidget::customContextMenuRequested, Window(),
+                     [this](const QPoint& position) { ShowRowMenu(position); });
+    return true;
+}
 
 void ConversionPage::OnActivate() {
     // Back is only possible once the previous batch has ended; this only collects its thread.
@@ -110,12 +128,69 @@ void ConversionPage::AppendRow(const SourceRow& source) {
 
 void ConversionPage::StartBatch(std::vector<ConversionJob> jobs) {
     batch_.reset();
+    batch_folder_ = from_native(ChosenSettings().output_folder);
     auto* batch_label = Control<QLabel>(kBatchProgressId);
     if (batch_label) batch_label->clear();
     view_ = std::make_unique<ConversionListView>(ConversionList(), Window(), wizard(), batch_label);
     BatchOptions options;
     options.simultaneous_jobs = simultaneous_jobs_setting();
     batch_ = std::make_unique<BatchRun>(std::move(jobs), *view_, options);
+    if (!batch_watch_) {
+        batch_watch_ = std::make_unique<QTimer>();
+        QObject::connect(batch_watch_.get(), &QTimer::timeout, [this] { CollectEndedBatch(); });
+    }
+    batch_watch_->start(kBatchWatchMs);
+}
+
+void ConversionPage::CollectEndedBatch() {
+    if (!batch_ || !batch_->finished()) return;
+    batch_watch_->stop();
+    batch_->join();
+    ShowBatchEnd(batch_->jobs(), batch_->results());
+}
+
+void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results) {
+    CellListCtrl* list = ConversionList();
+    for (size_t row = 0; list && row < results.size(); ++row) {
+        QTableWidgetItem* cell = list->item(static_cast<int>(row), kProgressColumn);
+        if (!cell || results[row].log_path.empty()) continue;
+        cell->setData(kLogPathRole, from_native(results[row].log_path));
+    }
+    const QString text = BatchSummaryText(jobs, results, batch_folder_);
+    if (text.isEmpty()) return;
+    const QWidget* window = wizard() ? wizard()->Window() : Window();
+    if (window && !window->isActiveWindow()) {
+        platform::ShowDesktopNotification(QStringLiteral("Conversion finished"), BatchHeadline(results, batch_folder_));
+    }
+    const bool converted = CompletedCount(results) > 0;
+    const unsigned icon = converted && CompletedCount(results) == static_cast<int>(results.size())
+                              ? platform::MB_ICONINFORMATION
+                              : platform::MB_ICONEXCLAMATION;
+    const int answer = platform::MessageBoxWithAction(Window(), text, platform::MB_OK | icon,
+                                                      converted ? QStringLiteral("&Open folder") : QString());
+    if (answer == platform::IDACTION) platform::OpenLocalPath(batch_folder_);
+}
+
+QString ConversionPage::RowLogPath(int row) const {
+    const CellListCtrl* list = ConversionList();
+    const QTableWidgetItem* cell = list ? list->item(row, kProgressColumn) : nullptr;
+    return cell ? cell->data(kLogPathRole).toString() : QString();
+}
+
+void ConversionPage::OpenRowLog(int row) {
+    const QString log = RowLogPath(row);
+    if (!log.isEmpty() && QFileInfo(log).isFile()) platform::OpenLocalPath(log);
+}
+
+void ConversionPage::ShowRowMenu(const QPoint& position) {
+    CellListCtrl* list = ConversionList();
+    const int row = list ? list->rowAt(position.y()) : -1;
+    if (row < 0) return;
+    QMenu menu(list);
+    QAction* open_log = menu.addAction(QStringLiteral("Open &log"));
+    const QString log = RowLogPath(row);
+    open_log->setEnabled(!log.isEmpty() && QFileInfo(log).isFile());
+    if (menu.exec(list->viewport()->mapToGlobal(position)) == open_log) OpenRowLog(row);
 }
 
 bool ConversionPage::OnCancelRequest() {
@@ -132,10 +207,10 @@ bool ConversionPage::OnCancelRequest() {
 void ConversionPage::OnPageDestroying() { StopBatchAndWait(); }
 
 void ConversionPage::StopBatchAndWait() {
+    // The user is leaving (or starting the next batch): a summary would only hold the wizard open.
+    if (batch_watch_) batch_watch_->stop();
     if (!batch_) return;
     if (!batch_->finished()) {
-        // The user is leaving: a summary of failed files would only hold the wizard open.
-        if (view_) view_->StopReporting();
         batch_->request_stop();
         // The worker's calls into the list are carried out by this thread's event loop, so the
         // loop keeps running while we wait; the user's input waits with us.

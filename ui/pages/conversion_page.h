@@ -2,15 +2,18 @@
 // the conversion list per file with its progress.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
+#include "batch_worker.h"
 #include "command_builder.h"
 #include "wizard_page.h"
 
-class BatchRun;
 class CellListCtrl;
 class ConversionListView;
+class QTimer;
 
 class ConversionPage : public WizardPage {
 public:
@@ -39,8 +42,20 @@ public:
     void OnPageDestroying() override;
 
     CellListCtrl* ConversionList() const;
-    // True from the start of a batch until its worker has ended.
+    // True from the start of a batch until its worker has ended and its end has been shown.
     bool IsBatchRunning() const;
+
+    // The end of a batch that ran to its end (a batch the user stopped ends without a word): one
+    // message says how many files were converted into which folder, names the failed files with
+    // their reasons and offers to open the folder; when the wizard is not the active window a
+    // desktop notification says it too. Failed rows with a log open it on a double-click or from
+    // their context menu.
+    void ShowBatchEnd(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results);
+    // The log of a row's job, or an empty text.
+    QString RowLogPath(int row) const;
+
+protected:
+    bool OnInitDialog() override;
 
 private:
     void SetUpColumns();
@@ -49,9 +64,15 @@ private:
     ConversionSettings ChosenSettings() const;
     void StartBatch(std::vector<ConversionJob> jobs);
     void StopBatchAndWait();
+    void CollectEndedBatch();
+    void OpenRowLog(int row);
+    void ShowRowMenu(const QPoint& position);
 
     // The view must outlive the worker that calls it: batch_ goes first.
     std::unique_ptr<ConversionListView> view_;
     std::unique_ptr<BatchRun> batch_;
+    // Looks for the end of a running batch (its worker calls no one when it is done).
+    std::unique_ptr<QTimer> batch_watch_;
+    QString batch_folder_;
     bool waiting_for_worker_ = false;
 };

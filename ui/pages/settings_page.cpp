@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSlider>
+#include <QSpinBox>
 
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "message_box.h"
 #include "picture_preview.h"
 #include "preview_frame_loader.h"
+#include "remembered_settings.h"
 #include "source_files_page.h"
 #include "wizard_dialog.h"
 
@@ -26,6 +28,17 @@ const QString kHistorySection = QStringLiteral("Settings");
 const QString kHistoryPrefix = QStringLiteral("OutputPathHistoryCombo");
 
 constexpr int kVolumePageStep = 20;
+
+void select_text(QComboBox* combo, const std::string& text) {
+    if (!combo) return;
+    if (const int position = combo->findText(QString::fromStdString(text), Qt::MatchExactly); position >= 0) {
+        combo->setCurrentIndex(position);
+    }
+}
+
+void select_position(QComboBox* combo, int position) {
+    if (combo && position >= 0 && position < combo->count()) combo->setCurrentIndex(position);
+}
 
 void fill(QComboBox* combo, const ChoiceList& choices) {
     if (!combo) return;
@@ -107,7 +120,26 @@ bool SettingsPage::OnInitDialog() {
         QObject::connect(volume, &QSlider::valueChanged, Window(), [this](int value) { ShowVolume(value); });
         ShowVolume(volume->value());
     }
+    if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setRange(1, MaxSimultaneousJobs());
+    settings_ = LoadRememberedSettings();
+    ShowChoices(settings_, RememberedSimultaneousJobs());
     return true;
+}
+
+void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneous_jobs) {
+    // The file format and the audio format refill lists of their own: they go first.
+    select_position(Combo(kFileFormatId), chosen.file_format);
+    select_position(Combo(kAudioFormatId), chosen.audio_format);
+    select_text(Combo(kSampleRateId), chosen.sample_rate);
+    select_text(Combo(kAudioBitRateId), chosen.audio_bit_rate);
+    select_position(Combo(kChannelsId), chosen.channels);
+    if (QSlider* volume = Control<QSlider>(kVolumeId)) volume->setValue(chosen.volume);
+    select_position(Combo(kPictureSizeId), chosen.picture_size);
+    select_position(Combo(kFrameRateId), chosen.frame_rate);
+    select_text(Combo(kVideoBitRateId), chosen.video_bit_rate);
+    select_position(Combo(kZoomModeId), static_cast<int>(chosen.zoom_mode));
+    select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
+    if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
 
 void SettingsPage::FillChoices() {
@@ -115,6 +147,7 @@ void SettingsPage::FillChoices() {
     shown_format_ = selected_position(Combo(kFileFormatId));
     FillFormatChoices();
     fill(Combo(kZoomModeId), zoom_mode_choices());
+    fill(Combo(kExistingFilesId), existing_files_choices());
 }
 
 void SettingsPage::FillFormatChoices() {
@@ -157,12 +190,17 @@ void SettingsPage::OnCommand(int id) {
 
 void SettingsPage::SelectFolder() {
     CHistoryCombo* box = FolderBox();
-    const std::optional<QString> folder = platform::BrowseForFolder(Window());
+    // The folder in use, which the profile keeps from one run to the next.
+    const QString current = box ? box->currentText().trimmed() : QString();
+    const std::optional<QString> folder = platform::BrowseForFolder(Window(), current.isEmpty() ? DefaultOutputFolder() : current);
     if (box) box->setEditText(folder.value_or(QString()));
 }
 
 void SettingsPage::OnActivate() {
-    if (CHistoryCombo* box = FolderBox()) box->LoadHistory(kHistorySection, kHistoryPrefix);
+    if (CHistoryCombo* box = FolderBox()) {
+        box->LoadHistory(kHistorySection, kHistoryPrefix);
+        if (box->count() == 0 && box->currentText().isEmpty()) box->setEditText(DefaultOutputFolder());
+    }
     if (wizard()) wizard()->EnableBack(true);
     ShowFirstTickedFile();
 }
@@ -203,6 +241,9 @@ void SettingsPage::UpdatePreview() {
 
 bool SettingsPage::OnDeactivate() {
     if (CHistoryCombo* box = FolderBox()) box->SaveHistory();
+    UpdateData();
+    SaveRememberedSettings(settings_);
+    if (const QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) SaveSimultaneousJobs(jobs->value());
     return true;
 }
 
@@ -236,4 +277,5 @@ void SettingsPage::UpdateData() {
     settings_.frame_rate = selected_position(Combo(kFrameRateId));
     settings_.video_bit_rate = selected_text(Combo(kVideoBitRateId));
     settings_.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
+    settings_.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
 }

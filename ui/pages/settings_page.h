@@ -10,6 +10,7 @@ class PicturePreview;
 class PreviewFrameLoader;
 class QComboBox;
 class QSlider;
+class QSpinBox;
 
 class SettingsPage : public WizardPage {
 public:
@@ -28,16 +29,21 @@ public:
     static constexpr int kVolumeTextId = 1040;
     static constexpr int kPreviewId = 1050;
     static constexpr int kPreviewCaptionId = 1051;
+    static constexpr int kExistingFilesId = 1042;
+    static constexpr int kSimultaneousJobsId = 1043;
 
     SettingsPage();
 
-    // The choices as last taken from the controls by "Next >" (the defaults before that).
+    // The choices as last taken from the controls when the page was left (those remembered in
+    // the profile, or the defaults, before that; the output folder then empty).
     const ConversionSettings& Settings() const { return settings_; }
 
-    // Loads the folder history from the profile; enables "< Back"; starts reading the preview
-    // picture of the first ticked file of the source files page.
+    // Loads the folder history from the profile (on a first start the box shows the user's
+    // videos folder); enables "< Back"; starts reading the preview picture of the first ticked
+    // file of the source files page.
     void OnActivate() override;
-    // Saves the folder history; always agrees.
+    // Takes the controls into the settings and keeps them and the folder history in the
+    // profile; always agrees.
     bool OnDeactivate() override;
     // Takes the controls into the settings; with no output folder tells the user, opens the
     // folder choice and stays (-1). Otherwise creates the folder with its missing parents and
@@ -62,6 +68,8 @@ private:
     void FillFormatChoices();
     // Refills the dependent lists with their defaults when the new format has other lists.
     void ApplyFileFormat(int file_format);
+    // Selects the items of `chosen` in the lists, the volume and the number of files at once.
+    void ShowChoices(const ConversionSettings& chosen, int simultaneous_jobs);
     void ApplyAudioFormat(int audio_format);
     // With MP4, selects the video bit rate that suits the picture size.
     void ApplyPictureSize(int picture_size);

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMimeData>
 #include <QStyle>
 #include <QUrl>
@@ -13,9 +14,13 @@
 #include <string>
 
 #include "cell_list_ctrl.h"
+#include "remembered_settings.h"
+#include "settings_page.h"
+#include "size_estimate.h"
 #include "file_dialogs.h"
 #include "media_probe.h"
 #include "message_box.h"
+#include "profile.h"
 #include "wait_cursor.h"
 #include "wizard_dialog.h"
 
@@ -29,11 +34,19 @@ struct ColumnSpec {
 
 constexpr ColumnSpec kColumns[] = {
     {"", CellListCtrl::Align::Center, 3},
-    {"Name", CellListCtrl::Align::Left, 23},
+    {"Name", CellListCtrl::Align::Left, 19},
     {"Duration", CellListCtrl::Align::Center, 7},
-    {"Type", CellListCtrl::Align::Center, 12},
-    {"Target", CellListCtrl::Align::Center, 0},
+    {"Type", CellListCtrl::Align::Center, 10},
+    {"Target", CellListCtrl::Align::Center, 5},
+    {"Est. size", CellListCtrl::Align::Right, 0},
 };
+
+// The folder the file dialog showed last, kept in the profile.
+const QString kProfileSection = QStringLiteral("Settings");
+const QString kSourceFolderKey = QStringLiteral("SourceFolder");
+
+// Where the estimate of a row is kept beside its text.
+constexpr int kEstimateRole = Qt::UserRole + 10;
 
 // Header images of the kit: 0 no box, 1 box shown and clear.
 constexpr int kHeaderNoBox = 0;
@@ -132,9 +145,12 @@ SourceFilesPage::SourceFilesPage() : WizardPage(136) {}
 CellListCtrl* SourceFilesPage::FileList() const { return Control<CellListCtrl>(kFileListId); }
 
 QString SourceFilesPage::FileFilter() {
+    // The first entry names every extension of the entries below it: the containers the
+    // engine's libraries read, as files of those kinds are commonly named.
     return QStringLiteral(
         "All Video Formats (all types)|*.mpeg;*.mpg;*.mpe;*.vob;*.dat;*.avi;*.asf;*.wmv;*.asx;*.dv;*.rm;*.rmvb;"
-        "*.mov;*.qt;*.mp4;*.3gp;*.3gp2;*.3g2;*.3gpp|"
+        "*.mov;*.qt;*.mp4;*.3gp;*.3gp2;*.3g2;*.3gpp;*.m4v;*.mkv;*.webm;*.flv;*.f4v;*.ogv;*.ts;*.mts;*.m2ts;"
+        "*.m2t;*.m2v;*.mxf;*.nut;*.divx|"
         "MPEG Video (*.mpeg;*.mpg;*.mpe;*.vob;*.dat)|*.mpeg;*.mpg;*.mpe;*.vob;*.dat|"
         "Video for Windows (*.avi)|*.avi|"
         "Window Media Video (*.asf;*.wmv;*.asx)|*.asf;*.wmv;*.asx|"
@@ -142,6 +158,12 @@ QString SourceFilesPage::FileFilter() {
         "Real Media Files (*.rm;*.rmvb)|*.rm;*.rmvb|"
         "QuickTime Movie (*.mov;*.qt;*.mp4)|*.mov;*.qt;*.mp4|"
         "3GP Video (*.3gp;*.3gp2;*.3g2;*.3gpp)|*.3gp;*.3gp2;*.3g2;*.3gpp|"
+        "MPEG-4 Video (*.m4v)|*.m4v|"
+        "Matroska and WebM Video (*.mkv;*.webm)|*.mkv;*.webm|"
+        "Flash Video (*.flv;*.f4v)|*.flv;*.f4v|"
+        "Ogg Video (*.ogv)|*.ogv|"
+        "MPEG Transport Stream (*.ts;*.mts;*.m2ts;*.m2t)|*.ts;*.mts;*.m2ts;*.m2t|"
+        "Other Video (*.m2v;*.mxf;*.nut;*.divx)|*.m2v;*.mxf;*.nut;*.divx|"
         "All Files (*.*)|*.*||");
 }
 
@@ -149,6 +171,10 @@ bool SourceFilesPage::OnInitDialog() {
     CellListCtrl* list = FileList();
     if (!list) return false;
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QObject::connect(list, &CellListCtrl::deleteRequested, Window(), [this] { RemoveSelected(); });
+    QObject::connect(list, &QTableWidget::itemChanged, Window(), [this](const QTableWidgetItem* item) {
+        if (item->column() == kCheckColumn) UpdateEstimateTotal();
+    });
     list->viewport()->setAcceptDrops(true);
     list->viewport()->installEventFilter(
         new FileDropFilter(list, [this](const QStringList& paths) { AddFiles(paths); }));  // the list owns it
@@ -170,6 +196,7 @@ void SourceFilesPage::OnCommand(int id) {
 }
 
 void SourceFilesPage::OnActivate() {
+    UpdateEstimates();
     UpdateNext();
     if (WizardDialog* owner = wizard()) {
         owner->EnableBack(false);
@@ -183,7 +210,10 @@ void SourceFilesPage::ChooseFiles() {
     request.owner = wizard() ? wizard()->Window() : Window();
     request.filter = FileFilter();
     request.allow_multi_select = true;
-    AddFiles(platform::GetOpenFileNames(request).value_or(QStringList()));
+    request.directory = platform::GetProfileString(kProfileSection, kSourceFolderKey);
+    const QStringList chosen = platform::GetOpenFileNames(request).value_or(QStringList());
+    if (!chosen.isEmpty()) platform::WriteProfileString(kProfileSection, kSourceFolderKey, QFileInfo(chosen.front()).absolutePath());
+    AddFiles(chosen);
 }
 
 void SourceFilesPage::SetUpColumns() {
@@ -249,11 +279,70 @@ void SourceFilesPage::AppendRow(const QString& path, const QString& duration, co
     list->SetCellText(row, kTypeColumn, type);
     list->SetCellText(row, kTargetColumn, QStringLiteral("3gp"));
     list->SetCellCheck(row, kCheckColumn, 1);
+    if (QTableWidgetItem* estimate = list->item(row, kEstimateColumn)) {
+        const std::int64_t bytes = estimated_output_bytes(ChosenSettings(), duration_seconds(duration.toStdString()));
+        estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
+        estimate->setText(SizeText(bytes));
+    }
     // The full path and the longer container names may not fit their columns.
     if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
     if (QTableWidgetItem* container = list->item(row, kTypeColumn)) container->setToolTip(type);
     list->setUpdatesEnabled(true);
+    UpdateEstimateTotal();
 }
+
+ConversionSettings SourceFilesPage::ChosenSettings() const {
+    const auto* page = wizard() ? dynamic_cast<const SettingsPage*>(wizard()->PageAt(1)) : nullptr;
+    return page && page->is_created() ? page->Settings() : LoadRememberedSettings();
+}
+
+std::int64_t SourceFilesPage::RowEstimate(int row) const {
+    const CellListCtrl* list = FileList();
+    const QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
+    return estimate ? estimate->data(kEstimateRole).toLongLong() : 0;
+}
+
+QString SourceFilesPage::SizeText(std::int64_t bytes) {
+    if (bytes <= 0) return QStringLiteral("?");
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+void SourceFilesPage::UpdateEstimates() {
+    CellListCtrl* list = FileList();
+    if (!list || list->GetColumnCount() <= kEstimateColumn) return;
+    const ConversionSettings settings = ChosenSettings();
+    const QSignalBlocker quiet(list);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
+        const std::int64_t bytes = estimated_output_bytes(settings, seconds);
+        QTableWidgetItem* estimate = list->item(row, kEstimateColumn);
+        estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
+        estimate->setText(SizeText(bytes));
+    }
+    list->viewport()->update();
+    UpdateEstimateTotal();
+}
+
+QString SourceFilesPage::EstimateTotalText() const {
+    const CellListCtrl* list = FileList();
+    int ticked = 0;
+    int unknown = 0;
+    std::int64_t total = 0;
+    for (int row = 0; list && row < list->GetItemCount(); ++row) {
+        if (list->GetCellCheck(row, kCheckColumn) == 0) continue;
+        ++ticked;
+        const std::int64_t bytes = RowEstimate(row);
+        total += bytes;
+        if (bytes <= 0) ++unknown;
+    }
+    if (ticked == 0) return {};
+    QString text = ticked == 1 ? QStringLiteral("Estimated size of the ticked file: %1").arg(SizeText(total))
+                               : QStringLiteral("Estimated size of the %1 ticked files: %2").arg(ticked).arg(SizeText(total));
+    if (unknown > 0 && total > 0) text += QStringLiteral(" (and %1 of unknown length)").arg(unknown);
+    return text;
+}
+
+void SourceFilesPage::UpdateEstimateTotal() { SetDlgItemText(kEstimateTotalId, EstimateTotalText()); }
 
 void SourceFilesPage::RemoveSelected() {
     CellListCtrl* list = FileList();
@@ -262,6 +351,7 @@ void SourceFilesPage::RemoveSelected() {
         if (list->IsRowSelected(row)) list->DeleteRow(row);
     }
     if (list->GetItemCount() == 0 && wizard()) wizard()->EnableNext(false);
+    UpdateEstimateTotal();
 }
 
 void SourceFilesPage::UpdateNext() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 #include "command_builder.h"
@@ -17,6 +18,7 @@ public:
     static constexpr int kFileListId = 1022;
     static constexpr int kAddId = 1023;
     static constexpr int kRemoveId = 1024;
+    static constexpr int kEstimateTotalId = 1048;
 
     // Columns of the file list.
     static constexpr int kCheckColumn = 0;
@@ -24,9 +26,12 @@ public:
     static constexpr int kDurationColumn = 2;
     static constexpr int kTypeColumn = 3;
     static constexpr int kTargetColumn = 4;
+    static constexpr int kEstimateColumn = 5;
 
     SourceFilesPage();
 
+    // Switches the buttons, and works out every row's estimated size again with the settings
+    // as they are now.
     void OnActivate() override;
 
     // The file list; null while the page window does not exist.
@@ -44,6 +49,11 @@ public:
     // Every row in list order, ticked or not, as the command builder reads it.
     std::vector<SourceRow> Rows() const;
 
+    // The text under the list: the estimated size of all ticked files together.
+    QString EstimateTotalText() const;
+    // The estimate shown for a file of this size; "?" for 0 (a length the probe cannot tell).
+    static QString SizeText(std::int64_t bytes);
+
     // The file dialog's filter: "description|patterns|" entries ending with a second "|".
     static QString FileFilter();
 
@@ -57,4 +67,8 @@ private:
     bool IsListed(const QString& path) const;
     void AppendRow(const QString& path, const QString& duration, const QString& type);
     void UpdateNext();
+    void UpdateEstimates();
+    void UpdateEstimateTotal();
+    ConversionSettings ChosenSettings() const;
+    std::int64_t RowEstimate(int row) const;
 };
