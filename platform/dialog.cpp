@@ -194,7 +194,10 @@ void Dialog::DestroyWindow() {
 }
 
 void Dialog::WindowGone() {
-    // Qt deletes a child window with its parent; the window is then no longer ours to delete.
+    // Deleted from outside: with its parent, or because the desktop destroyed it. The window is
+    // then no longer ours to delete, but its destruction still runs (its controls exist yet).
+    if (!window_) return;
+    OnDestroy();
     static_cast<void>(window_.release());
     controls_.clear();
 }

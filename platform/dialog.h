@@ -72,7 +72,7 @@ public:
 protected:
     // After the controls exist; false destroys the window again (Create answers false).
     virtual bool OnInitDialog() { return true; }
-    // Just before the window is destroyed.
+    // Just before the window is destroyed, also when it is deleted from outside.
     virtual void OnDestroy() {}
     // A button was clicked (its control number). Default: IDOK -> OnOK, IDCANCEL -> OnCancel.
     virtual void OnCommand(int id);

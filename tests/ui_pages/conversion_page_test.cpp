@@ -1,5 +1,6 @@
 // The whole wizard converting real clips: rows "-" -> bar -> "Completed", the buttons of each
 // state, a second batch after going back, Cancel during a batch, and a job that fails.
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "cell_list_ctrl.h"
 #include "conversion_list_view.h"
 #include "fixtures.h"
+#include "history_combo.h"
 #include "profile.h"
 #include "wizard_app.h"
 #include "wizard_fixture.h"
@@ -240,6 +242,52 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
     expect_no_partial_outputs(output.path());
     for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(output.path()))
         expect_phone_clip(file.path().string());
+}
+
+// The window deleted from outside (as when the desktop destroys it): no question, the running
+// job is stopped, the choices are kept, and the program's start routine returns.
+TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
+    TempDir profile;
+    TempDir output;
+    const QByteArray saved_config_home = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(profile.path()));
+    ClipSpec spec;
+    spec.duration = 30.0;
+    const std::string clip = fixture_clip("long.avi", spec);
+    std::vector<QString> boxes;
+    platform::SetMessageBoxHandler([&boxes](const platform::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return platform::IDYES;
+    });
+
+    bool destroyed_while_running = false;
+    run_wizard(Paths({clip}), [&](WizardDialog& wizard) {
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                wizard.Next();
+                auto* settings = dynamic_cast<SettingsPage*>(wizard.PageAt(1));
+                settings->FolderBox()->setEditText(QString::fromStdString(output.path()));
+                settings->Control<QComboBox>(SettingsPage::kZoomModeId)->setCurrentIndex(2);
+                wizard.Next();
+                auto* page = dynamic_cast<ConversionPage*>(wizard.PageAt(2));
+                CellListCtrl* list = page->ConversionList();
+                const bool progressed = QTest::qWaitFor(
+                    [list] { return list->GetCellProgress(0, ConversionPage::kProgressColumn) > 0; }, 60000);
+                destroyed_while_running = progressed && page->IsBatchRunning();
+                delete wizard.Window();
+            });
+        });
+    });
+
+    platform::SetMessageBoxHandler({});
+    const QString zoom = platform::GetProfileString("Settings", "ZoomMode");
+    qputenv("XDG_CONFIG_HOME", saved_config_home);
+    EXPECT_TRUE(destroyed_while_running);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(zoom, "Stretch");
+    // The stopped job leaves no file of its own.
+    expect_no_partial_outputs(output.path());
+    EXPECT_FALSE(exists(output.file("long.3gp")));
 }
 
 // Runs calls on a worker thread while this thread serves them, as during a batch.

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +60,23 @@ void answer_file_dialog(const QString& folder, const QString& names, const QStri
     });
 }
 
+// Saves the message that ends the batch, alone and over the wizard as the screen shows them,
+// and closes it with OK.
+void answer_batch_end_message() {
+    QTimer::singleShot(300, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            answer_batch_end_message();
+            return;
+        }
+        save(box, QStringLiteral("7-batch-end-message.png"));
+        const QString screen = shots_folder + QStringLiteral("/8-batch-end-screen.png");
+        if (QScreen* shown = box->screen(); shown && shown->grabWindow(0).save(screen)) std::printf("%s\n", qPrintable(screen));
+        std::printf("%s\n", qPrintable(box->text()));
+        box->accept();
+    });
+}
+
 void click(platform::Dialog* dialog, int id) {
     if (auto* button = dialog ? dialog->Control<QPushButton>(id) : nullptr) button->click();
 }
@@ -91,6 +110,7 @@ void tour(WizardDialog& wizard, const QString& converted, const QStringList& vid
     }
     wait_for([list] { return list->GetCellProgress(0, ConversionPage::kProgressColumn) > 5; }, kBatchTimeLimitMs);
     save(window, QStringLiteral("5-conversion-running.png"));
+    answer_batch_end_message();
     wait_for([page] { return !page->IsBatchRunning(); }, kBatchTimeLimitMs);
     save(window, QStringLiteral("6-conversion-done.png"));
 

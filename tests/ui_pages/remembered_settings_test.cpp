@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kFileFormatKey, "3GPP9"}, {kFrameRateKey, "13"}, {kVideoBitRateKey, "200 "}, {kZoomModeKey, "letterbox"},
                     {kVolumeKey, "201"}, {kExistingFilesKey, "Ask"}, {kPictureSizeKey, ""}},
                    [](ConversionSettings&) {}},
+        StoredCase{"FileFormatComesFirstAndDecidesTheLists",
+                   {{kAudioFormatKey, "AMR-NB"}, {kPictureSizeKey, "128 x 96 SubQCIF"}, {kFileFormatKey, "MP4 (H.264 + AAC)"},
+                    {kVolumeKey, "12"}},
+                   [](ConversionSettings& s) {
+                       apply_file_format(s, FILE_FORMAT_MP4);
+                       s.volume = 12;
+                   }},
         StoredCase{"EveryListByItsText",
                    {{kFileFormatKey, "3GPP2"}, {kChannelsKey, "Mono"}, {kVolumeKey, "-200"}, {kPictureSizeKey, "352 x 288"},
                     {kFrameRateKey, "30 (NTSC)"}, {kVideoBitRateKey, "1200"}, {kZoomModeKey, "Pan & Scan"},

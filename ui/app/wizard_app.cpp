@@ -5,6 +5,7 @@
 
 #include "cvtr.h"
 #include "conversion_page.h"
+#include "destroyed_windows.h"
 #include "dialog_templates.h"
 #include "settings_page.h"
 #include "source_files_page.h"
@@ -46,6 +47,7 @@ int run_wizard(const QStringList& files, const std::function<void(WizardDialog&)
 int run_wizard_app(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setWindowIcon(application_icon());
+    platform::WatchForDestroyedWindows();
     // QApplication has taken its own options (-platform, -style, ...) out of the arguments.
     return run_wizard(start_files(QCoreApplication::arguments().mid(1)));
 }
