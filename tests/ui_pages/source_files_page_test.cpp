@@ -237,11 +237,11 @@ TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
     EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), "");
 }
 
-TEST(SourceFileSizes, ReadAsFileManagersShowThem) {
+TEST(SourceFileSizes, ReadAsFileManagersShowThemAndUnknownAsAQuestionMark) {
     const struct {
         std::int64_t bytes;
         const char* text;
-    } cases[] = {{0, "?"}, {-5, "?"}, {900, "900 bytes"}, {2048, "2.0 kB"}, {1536 * 1024, "1.5 MB"}, {3LL << 30, "3.0 GB"}};
+    } cases[] = {{0, "?"}, {-5, "?"}, {900, "900 bytes"}, {640000, "640 kB"}, {1900000, "1.9 MB"}};
     for (const auto& c : cases) EXPECT_EQ(SourceFilesPage::SizeText(c.bytes), c.text) << c.bytes;
 }
 

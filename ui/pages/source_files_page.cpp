@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMimeData>
 #include <QStyle>
 #include <QUrl>
@@ -304,7 +303,7 @@ std::int64_t SourceFilesPage::RowEstimate(int row) const {
 
 QString SourceFilesPage::SizeText(std::int64_t bytes) {
     if (bytes <= 0) return QStringLiteral("?");
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return QString::fromStdString(size_text(bytes));
 }
 
 void SourceFilesPage::UpdateEstimates() {
