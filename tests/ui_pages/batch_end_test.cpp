@@ -2,6 +2,7 @@
 // button, failed files named with their reasons, a desktop notification when the user is in
 // another window, and the log of a failed row one double-click away.
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 
 #include <fstream>
@@ -147,7 +148,10 @@ TEST_F(BatchEnd, AFailedRowOpensItsLogOnDoubleClick) {
     EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(sources.file("broken.avi")))) << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 
-    // The batch's results as a worker that keeps logs gives them.
+    // The worker keeps every job's log.
+    EXPECT_TRUE(QFileInfo(conversion.RowLogPath(0)).isFile()) << conversion.RowLogPath(0).toStdString();
+
+    // Results with a log for the failed row only.
     const std::string log = output.file("broken.log");
     std::ofstream(log) << "cvtr: Invalid data found when processing input\n";
     std::vector<ConversionJob> jobs{job_for(sources.file("broken.avi")), job_for(good)};

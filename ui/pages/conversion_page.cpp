@@ -153,8 +153,8 @@ void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const 
     CellListCtrl* list = ConversionList();
     for (size_t row = 0; list && row < results.size(); ++row) {
         QTableWidgetItem* cell = list->item(static_cast<int>(row), kProgressColumn);
-        if (!cell || results[row].log_path.empty()) continue;
-        cell->setData(kLogPathRole, from_native(results[row].log_path));
+        if (!cell) continue;
+        cell->setData(kLogPathRole, results[row].log_path.empty() ? QVariant() : QVariant(from_native(results[row].log_path)));
     }
     const QString text = BatchSummaryText(jobs, results, batch_folder_);
     if (text.isEmpty()) return;
