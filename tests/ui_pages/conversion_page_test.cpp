@@ -285,9 +285,10 @@ TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
     EXPECT_TRUE(destroyed_while_running);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(zoom, "Stretch");
-    // The stopped job leaves no file of its own.
+    // A stopped job leaves no file of its own; a job that ended first left a whole one.
     expect_no_partial_outputs(output.path());
-    EXPECT_FALSE(exists(output.file("long.3gp")));
+    for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(output.path()))
+        expect_phone_clip(file.path().string());
 }
 
 // Runs calls on a worker thread while this thread serves them, as during a batch.
