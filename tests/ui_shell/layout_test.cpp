@@ -272,12 +272,13 @@ TEST_F(Layout, LabelsAndUnitsStandCentredOnTheirBoxesAndUnitsRightOfThem) {
         int box;
         bool unit;  // right of its box, else left of it
     } rows[] = {
-        {"&Output folder:", SettingsPage::kOutputFolderId, false}, {"&File format:", SettingsPage::kFileFormatId, false},
+        {"&Output folder:", SettingsPage::kOutputFolderId, false}, {"File for&mat:", SettingsPage::kFileFormatId, false},
+        {"If a file e&xists:", SettingsPage::kExistingFilesId, false}, {"Fi&les at once:", SettingsPage::kSimultaneousJobsId, false},
         {"&Audio format:", SettingsPage::kAudioFormatId, false},   {"Sample &rate:", SettingsPage::kSampleRateId, false},
-        {"Hz", SettingsPage::kSampleRateId, true},                 {"&Bit rate:", SettingsPage::kAudioBitRateId, false},
+        {"Hz", SettingsPage::kSampleRateId, true},                 {"Bi&t rate:", SettingsPage::kAudioBitRateId, false},
         {"Kbps", SettingsPage::kAudioBitRateId, true},             {"&Channel:", SettingsPage::kChannelsId, false},
         {"&Vol:", SettingsPage::kVolumeId, false},                 {"&Dimension:", SettingsPage::kPictureSizeId, false},
-        {"&Frame rate:", SettingsPage::kFrameRateId, false},       {"B&it rate:", SettingsPage::kVideoBitRateId, false},
+        {"Fram&e rate:", SettingsPage::kFrameRateId, false},       {"B&it rate:", SettingsPage::kVideoBitRateId, false},
         {"Kbps", SettingsPage::kVideoBitRateId, true},             {"&Zoom mode:", SettingsPage::kZoomModeId, false},
     };
     const QList<QLabel*> labels = settings.Window()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
