@@ -13,7 +13,9 @@ shift || true
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quillmere wizard_screenshots >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quillmere cvtr wizard_screenshots >/dev/null
+# The screenshot program is not installed beside cvtr: point its batches at this build's.
+export QUILLMERE_CONVERTER="$build/apps/cvtr"
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

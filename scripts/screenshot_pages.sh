@@ -16,7 +16,8 @@ if [ -n "${2:-}" ]; then format_choice=(--file-format "$2"); fi
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pages_screenshots make_fixture >/dev/null
+cmake --build "$build" -j"$(nproc)" --target pages_screenshots make_fixture cvtr >/dev/null
+export QUILLMERE_CONVERTER="$build/apps/cvtr"
 
 work="$(mktemp -d)"
 export QT_QPA_PLATFORM=xcb
