@@ -108,9 +108,9 @@ void tour(WizardDialog& wizard, const QString& converted, const QStringList& vid
         wizard.EndDialog(platform::IDCANCEL);
         return;
     }
+    answer_batch_end_message();
     wait_for([list] { return list->GetCellProgress(0, ConversionPage::kProgressColumn) > 5; }, kBatchTimeLimitMs);
     save(window, QStringLiteral("5-conversion-running.png"));
-    answer_batch_end_message();
     wait_for([page] { return !page->IsBatchRunning(); }, kBatchTimeLimitMs);
     save(window, QStringLiteral("6-conversion-done.png"));
 
