@@ -80,7 +80,7 @@ TEST_F(Preview, WideSourceShowsBandsInLetterBoxAndFillsTheFrameInPanAndScan) {
     layout = preview->Layout();
     EXPECT_EQ(layout.picture, layout.frame);
     EXPECT_EQ(preview->Geometry().source_kept, QRect(cut.crop, 0, 320 - 2 * cut.crop, 180));
-    EXPECT_EQ(Caption().toStdString(), "256 x 144: sides cut off, shape changed to fit");
+    EXPECT_EQ(Caption().toStdString(), "176 x 144: sides cut off, shape changed to fit");
 
     Combo(SettingsPage::kZoomModeId)->setCurrentText("Stretch");
     layout = preview->Layout();

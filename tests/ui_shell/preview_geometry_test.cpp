@@ -46,11 +46,14 @@ TEST(PreviewGeometry, FollowsFitPictureForEveryTargetAndMode) {
                     const ConversionSettings settings = settings_for(size, mode, format);
                     const FittedPicture fitted = fit_picture(settings, source.width, source.height);
                     const PreviewGeometry geometry = preview_geometry(settings, source.width, source.height);
-                    EXPECT_EQ(geometry.coded, QSize(fitted.width + 2 * fitted.pad_left_right, fitted.height + 2 * fitted.pad));
-                    EXPECT_EQ(geometry.picture, QRect(fitted.pad_left_right, fitted.pad, fitted.width, fitted.height));
+                    EXPECT_EQ(geometry.coded, QSize(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right,
+                                                    fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad));
+                    EXPECT_EQ(geometry.picture, QRect(fitted.pad_left_right, fitted.pad, fitted.width - 2 * fitted.crop,
+                                                      fitted.height - 2 * fitted.crop_top_bottom));
                     EXPECT_EQ(geometry.source_kept, QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
                                                           source.height - 2 * fitted.crop_top_bottom));
                     const PictureTarget target = picture_target(size, format);
+                    if (format == FILE_FORMAT_MP4) EXPECT_EQ(geometry.coded, QSize(target.width, target.height));
                     EXPECT_NEAR(geometry.display_ratio, static_cast<double>(target.width) / target.height, 1e-9);
                 }
             }
@@ -106,10 +109,10 @@ TEST(PreviewGeometry, CaptionSaysWhatHappensToThePicture) {
         const char* caption;
     } cases[] = {
         {640, 360, ZoomMode::LetterBox, "176 x 144: bands above and below"},
-        {640, 360, ZoomMode::PanAndScan, "256 x 144: sides cut off, shape changed to fit"},
+        {640, 360, ZoomMode::PanAndScan, "176 x 144: sides cut off, shape changed to fit"},
         {640, 360, ZoomMode::Stretch, "176 x 144: shape changed to fit"},
         {176, 144, ZoomMode::LetterBox, "176 x 144: whole picture"},
-        {320, 240, ZoomMode::PanAndScan, "192 x 144: sides cut off, shape changed to fit"},
+        {320, 240, ZoomMode::PanAndScan, "176 x 144: sides cut off, shape changed to fit"},
     };
     for (const auto& c : cases) {
         const PreviewGeometry geometry = preview_geometry(settings_for(1, c.mode), c.width, c.height);

@@ -28,12 +28,14 @@ double aspect_ratio(const char* aspect, const QSize& coded) {
 PreviewGeometry preview_geometry(const ConversionSettings& settings, int source_width, int source_height) {
     const FittedPicture fitted = fit_picture(settings, source_width, source_height);
     PreviewGeometry geometry;
-    // The engine takes the crop bands off the source, scales what is left to the "-s" size and
-    // adds the pad bands around it.
+    // The engine takes the crop bands off the source and off the "-s" size, scales what is left
+    // to that size and adds the pad bands around it.
     geometry.source_kept = QRect(fitted.crop, fitted.crop_top_bottom, source_width - 2 * fitted.crop,
                                  source_height - 2 * fitted.crop_top_bottom);
-    geometry.picture = QRect(fitted.pad_left_right, fitted.pad, fitted.width, fitted.height);
-    geometry.coded = QSize(fitted.width + 2 * fitted.pad_left_right, fitted.height + 2 * fitted.pad);
+    geometry.picture = QRect(fitted.pad_left_right, fitted.pad, fitted.width - 2 * fitted.crop,
+                             fitted.height - 2 * fitted.crop_top_bottom);
+    geometry.coded = QSize(geometry.picture.width() + 2 * fitted.pad_left_right,
+                           geometry.picture.height() + 2 * fitted.pad);
     geometry.display_ratio =
         aspect_ratio(picture_target(settings.picture_size, settings.file_format).aspect, geometry.coded);
     return geometry;
