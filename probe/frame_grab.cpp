@@ -1,10 +1,11 @@
 #include "frame_grab.h"
 
+#include "probe_input.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -18,36 +19,9 @@ namespace {
 // A file with a long stretch without key pictures is not decoded to its end for a preview.
 constexpr int kMostPicturesDecoded = 600;
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
-
 bool fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     return false;
-}
-
-std::string library_error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 int rotation_of(const AVStream* stream) {
@@ -62,7 +36,7 @@ int rotation_of(const AVStream* stream) {
 
 bool to_rgb(const AVFrame& frame, GrabbedPicture& picture, std::string* error) {
     const auto format = static_cast<AVPixelFormat>(frame.format);
-    ScalerPtr scaler(sws_getContext(frame.width, frame.height, format, frame.width, frame.height, AV_PIX_FMT_BGRA,
+    SwsContextPtr scaler(sws_getContext(frame.width, frame.height, format, frame.width, frame.height, AV_PIX_FMT_BGRA,
                                     SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler) return fail(error, "the picture's pixel format cannot be converted");
     std::vector<std::uint32_t> pixels(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
@@ -87,22 +61,18 @@ double preview_position(double duration_seconds, double longest) {
 
 bool grab_picture(const std::string& path, std::optional<double> position_seconds, GrabbedPicture& picture,
                   std::string* error) {
-    AVFormatContext* raw = nullptr;
-    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (status < 0) return fail(error, library_error_text(status));
-    const InputPtr input(raw);
-    status = avformat_find_stream_info(input.get(), nullptr);
-    if (status < 0) return fail(error, library_error_text(status));
+    const InputContextPtr input = open_with_stream_info(path, error);
+    if (!input) return false;
 
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder) return fail(error, "no video stream");
     AVStream* stream = input->streams[index];
-    const CodecPtr codec(avcodec_alloc_context3(decoder));
+    const CodecContextPtr codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
         return fail(error, "the video decoder cannot be set up");
     }
-    status = avcodec_open2(codec.get(), decoder, nullptr);
+    int status = avcodec_open2(codec.get(), decoder, nullptr);
     if (status < 0) return fail(error, library_error_text(status));
 
     const double duration =

@@ -1,9 +1,10 @@
 #include "media_probe.h"
 
+#include "probe_input.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/error.h>
 }
 
 #include <cinttypes>
@@ -12,35 +13,6 @@ extern "C" {
 #include <memory>
 
 namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
-
-std::string library_error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-// The file opened with its format recognised by the library and its stream information read,
-// or nullptr with the reason in `error`.
-InputPtr open_with_stream_info(const std::string& path, std::string* error) {
-    AVFormatContext* raw = nullptr;
-    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (status < 0) {
-        if (error) *error = library_error_text(status);
-        return nullptr;
-    }
-    InputPtr input(raw);
-    status = avformat_find_stream_info(input.get(), nullptr);
-    if (status < 0) {
-        if (error) *error = library_error_text(status);
-        return nullptr;
-    }
-    return input;
-}
 
 // Players turn a picture whose display matrix turns it a quarter way round; the converter turns it
 // the same way, so the picture is as tall as it is wide the other way.
@@ -79,7 +51,7 @@ std::string format_duration(int64_t duration_us) {
 
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
                       std::string* error) {
-    const InputPtr input = open_with_stream_info(path, error);
+    const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVInputFormat* format = input->iformat;
     type_text = format->long_name ? format->long_name : format->name;
@@ -88,7 +60,7 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
 }
 
 bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error) {
-    const InputPtr input = open_with_stream_info(path, error);
+    const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     if (const AVStream* stream = first_picture_stream(input.get())) {
         const AVCodecParameters* parameters = stream->codecpar;
@@ -102,7 +74,7 @@ bool probe_picture_size(const std::string& path, int& width, int& height, std::s
 }
 
 bool probe_frame_rate(const std::string& path, int& numerator, int& denominator, std::string* error) {
-    const InputPtr input = open_with_stream_info(path, error);
+    const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVStream* stream = first_picture_stream(input.get());
     if (!stream) {

@@ -53,7 +53,9 @@ TEST(PreviewGeometry, FollowsFitPictureForEveryTargetAndMode) {
                     EXPECT_EQ(geometry.source_kept, QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
                                                           source.height - 2 * fitted.crop_top_bottom));
                     const PictureTarget target = picture_target(size, format);
-                    if (format == FILE_FORMAT_MP4) EXPECT_EQ(geometry.coded, QSize(target.width, target.height));
+                    if (format == FILE_FORMAT_MP4) {
+                        EXPECT_EQ(geometry.coded, QSize(target.width, target.height));
+                    }
                     EXPECT_NEAR(geometry.display_ratio, static_cast<double>(target.width) / target.height, 1e-9);
                 }
             }
