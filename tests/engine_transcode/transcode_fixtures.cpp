@@ -19,12 +19,6 @@ namespace {
 struct InputCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
 };
-struct OutputCloser {
-    void operator()(AVFormatContext* c) const {
-        if (c->pb) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
 
 std::unique_ptr<AVFormatContext, InputCloser> open_for_reading(const std::string& path) {
     AVFormatContext* opened = nullptr;
@@ -37,31 +31,15 @@ std::unique_ptr<AVFormatContext, InputCloser> open_for_reading(const std::string
 }  // namespace
 
 void write_with_jump(const std::string& source, const std::string& path, double after, double jump) {
-    auto input = open_for_reading(source);
-    AVFormatContext* made = nullptr;
-    if (avformat_alloc_output_context2(&made, nullptr, "matroska", path.c_str()) < 0) throw std::runtime_error("muxer");
-    std::unique_ptr<AVFormatContext, OutputCloser> output(made);
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        AVStream* st = avformat_new_stream(output.get(), nullptr);
-        avcodec_parameters_copy(st->codecpar, input->streams[i]->codecpar);
-        st->codecpar->codec_tag = 0;
-        st->time_base = input->streams[i]->time_base;
-    }
-    if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(output.get(), nullptr) < 0)
-        throw std::runtime_error("header " + path);
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(input.get(), packet) >= 0) {
-        const AVRational in_tb = input->streams[packet->stream_index]->time_base;
+    write_edited_remux(source, path, "matroska", [after, jump](AVPacket* packet, const AVStream* stream) {
+        const AVRational in_tb = stream->time_base;
         const int64_t shift = static_cast<int64_t>(jump / av_q2d(in_tb));
         if (packet->dts != AV_NOPTS_VALUE && packet->dts * av_q2d(in_tb) >= after) {
             packet->dts += shift;
             if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
         }
-        av_packet_rescale_ts(packet, in_tb, output->streams[packet->stream_index]->time_base);
-        av_interleaved_write_frame(output.get(), packet);
-    }
-    av_packet_free(&packet);
-    av_write_trailer(output.get());
+        return true;
+    });
 }
 
 std::vector<unsigned char> first_packet_payload(const std::string& path, int index) {

@@ -9,7 +9,6 @@ extern "C" {
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 
 #include "job_runner.h"
@@ -17,39 +16,6 @@ extern "C" {
 #include "temp_dir.h"
 
 namespace {
-
-// Decides for each packet of the source whether it goes into the copy; it may change the packet.
-using PacketDamage = std::function<bool(AVPacket* packet, const AVStream* stream)>;
-
-// A copy of `source` in `container` with the damage applied to its packets.
-void write_damaged_remux(const std::string& source, const std::string& path, const char* container,
-                         const PacketDamage& damage) {
-    AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, source.c_str(), nullptr, nullptr) < 0) throw std::runtime_error("open " + source);
-    InputContextPtr input(opened);
-    avformat_find_stream_info(input.get(), nullptr);
-    AVFormatContext* made = nullptr;
-    if (avformat_alloc_output_context2(&made, nullptr, container, path.c_str()) < 0) throw std::runtime_error("muxer");
-    OutputContextPtr output(made);
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        AVStream* st = avformat_new_stream(output.get(), nullptr);
-        avcodec_parameters_copy(st->codecpar, input->streams[i]->codecpar);
-        st->codecpar->codec_tag = 0;
-        st->time_base = input->streams[i]->time_base;
-    }
-    if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(output.get(), nullptr) < 0)
-        throw std::runtime_error("header " + path);
-    PacketPtr packet(av_packet_alloc());
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        const AVStream* in = input->streams[packet->stream_index];
-        if (damage(packet.get(), in)) {
-            av_packet_rescale_ts(packet.get(), in->time_base, output->streams[packet->stream_index]->time_base);
-            av_interleaved_write_frame(output.get(), packet.get());
-        }
-        av_packet_unref(packet.get());
-    }
-    av_write_trailer(output.get());
-}
 
 std::string clip(const std::string& container, const std::string& name, double seconds) {
     ClipSpec spec;
@@ -63,7 +29,7 @@ bool is_kind(const AVStream* stream, AVMediaType kind) { return stream->codecpar
 TEST(DamagedMedia, VideoThatCannotBeDecodedFailsTheJobNamingTheStream) {
     TempDir sources, outputs;
     const std::string path = sources.file("blank_video.mp4");
-    write_damaged_remux(clip("mp4", "intact.mp4", 2.0), path, "mp4", [](AVPacket* packet, const AVStream* stream) {
+    write_edited_remux(clip("mp4", "intact.mp4", 2.0), path, "mp4", [](AVPacket* packet, const AVStream* stream) {
         if (is_kind(stream, AVMEDIA_TYPE_VIDEO) && av_packet_make_writable(packet) >= 0)
             memset(packet->data, 0, static_cast<size_t>(packet->size));
         return true;
@@ -85,7 +51,7 @@ double decoded_sound_seconds(const StreamSummary& audio) {
 TEST(DamagedMedia, SoundWithPacketsMissingKeepsInStepWithThePicture) {
     TempDir sources, outputs;
     const std::string path = sources.file("sound_gap.mkv");
-    write_damaged_remux(clip("matroska", "intact.mkv", 3.0), path, "matroska",
+    write_edited_remux(clip("matroska", "intact.mkv", 3.0), path, "matroska",
                         [](AVPacket* packet, const AVStream* stream) {
                             const double seconds = packet->pts * av_q2d(stream->time_base);
                             return !is_kind(stream, AVMEDIA_TYPE_AUDIO) || seconds < 1.0 || seconds > 1.6;
