@@ -17,6 +17,7 @@
 #include "fixtures.h"
 #include "history_combo.h"
 #include "profile.h"
+#include "scoped_config_home.h"
 #include "wizard_app.h"
 #include "wizard_fixture.h"
 
@@ -198,8 +199,7 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
     TempDir profile;
     TempDir sources;
     TempDir output;
-    const QByteArray saved_config_home = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(profile.path()));
+    const ScopedConfigHome config_home(profile.path());
     ClipSpec spec;
     spec.duration = 30.0;
     const std::string clip = fixture_clip("long.avi", spec);
@@ -235,7 +235,6 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
     platform::SetMessageBoxHandler({});
     platform::SetOpenFileHandler({});
     platform::SetFolderHandler({});
-    qputenv("XDG_CONFIG_HOME", saved_config_home);
 
     EXPECT_TRUE(cancelled_while_running);
     EXPECT_EQ(questions, std::vector<QString>{"Are you sure you want to cancel?"});
@@ -249,8 +248,7 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
 TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
     TempDir profile;
     TempDir output;
-    const QByteArray saved_config_home = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(profile.path()));
+    const ScopedConfigHome config_home(profile.path());
     ClipSpec spec;
     spec.duration = 30.0;
     const std::string clip = fixture_clip("long.avi", spec);
@@ -281,7 +279,6 @@ TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
 
     platform::SetMessageBoxHandler({});
     const QString zoom = platform::GetProfileString("Settings", "ZoomMode");
-    qputenv("XDG_CONFIG_HOME", saved_config_home);
     EXPECT_TRUE(destroyed_while_running);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(zoom, "Stretch");

@@ -4,6 +4,7 @@
 
 #include "cell_list_ctrl.h"
 #include "fixtures.h"
+#include "scoped_config_home.h"
 #include "wizard_app.h"
 #include "wizard_fixture.h"
 
@@ -26,8 +27,7 @@ TEST(StartFiles, AreTheArgumentsThatAreNoOptions) {
 // The program's own start routine with files: probed and listed, an unreadable one named.
 TEST(StartFiles, OpenTheWizardWithTheFilesListed) {
     TempDir profile;
-    const QByteArray saved_config_home = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(profile.path()));
+    const ScopedConfigHome config_home(profile.path());
     const std::string clip = fixture_clip("started with.avi", ClipSpec{});
     const std::string mov = fixture_clip("started with.mov", ClipSpec{.container = "mov"});
     write_random_file(profile.file("noise.avi"), 5000);
@@ -54,7 +54,6 @@ TEST(StartFiles, OpenTheWizardWithTheFilesListed) {
     });
 
     platform::SetMessageBoxHandler({});
-    qputenv("XDG_CONFIG_HOME", saved_config_home);
     EXPECT_EQ(listed, Paths({clip, mov}));
     EXPECT_EQ(buttons, "next on");
     ASSERT_EQ(messages.size(), 1u);
