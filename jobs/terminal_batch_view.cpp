@@ -48,6 +48,11 @@ void TerminalBatchView::queue_entries_before(size_t entry) {
     }
 }
 
+void TerminalBatchView::reach_row(const Row& row) {
+    queue_entries_before(row.entry);
+    next_entry_ = std::max(next_entry_, row.entry + 1);
+}
+
 void TerminalBatchView::redraw() {
     std::string text;
     if (is_terminal_ && live_lines_ > 0) {
@@ -90,8 +95,7 @@ void TerminalBatchView::write_plain_progress(Row& row) {
 void TerminalBatchView::ShowCellProgress(int row, int column) {
     if (!valid(row, column)) return;
     Row& shown = rows_[row];
-    queue_entries_before(shown.entry);
-    next_entry_ = std::max(next_entry_, shown.entry + 1);
+    reach_row(shown);
     shown.percent = 0;
     shown.shown_percent = -1;
     shown.running = true;
@@ -110,8 +114,7 @@ void TerminalBatchView::SetCellProgress(int row, int column, int percent) {
 void TerminalBatchView::finish_row(int row, const std::string& outcome) {
     Row& shown = rows_[row];
     // A row that never ran (skipped) still keeps its place in the order of the files.
-    queue_entries_before(shown.entry);
-    next_entry_ = std::max(next_entry_, shown.entry + 1);
+    reach_row(shown);
     shown.running = false;
     queue_line(bar_line(shown.name, shown.percent) + "  " + outcome);
     redraw();

@@ -48,6 +48,8 @@ private:
     bool valid(int row, int column) const;
     // Queues the failures of entries before `entry` that are not shown yet.
     void queue_entries_before(size_t entry);
+    // The row's file is reached in the order of the files: earlier failures are shown first.
+    void reach_row(const Row& row);
     void queue_line(const std::string& line) { finished_lines_.push_back(line); }
     void finish_row(int row, const std::string& outcome);
     // Writes the queued lines and, on a terminal, the running bars and the batch line below them.
