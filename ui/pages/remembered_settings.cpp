@@ -2,13 +2,12 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "converter_child.h"
 #include "profile.h"
 
 namespace {
@@ -103,7 +102,8 @@ void SaveRememberedSettings(const ConversionSettings& settings) {
     platform::WriteProfileString(kSection, key_of(kVolumeKey), QString::number(settings.volume));
 }
 
-int MaxSimultaneousJobs() { return std::max(1, QThread::idealThreadCount()); }
+// The same count the batch worker uses when no number is set.
+int MaxSimultaneousJobs() { return usable_cores(); }
 
 int RememberedSimultaneousJobs() {
     const std::optional<int> jobs = stored_number(kSimultaneousJobsKey);

@@ -33,7 +33,7 @@ void SaveRememberedSettings(const ConversionSettings& settings);
 // range stored values give MaxSimultaneousJobs().
 int RememberedSimultaneousJobs();
 void SaveSimultaneousJobs(int jobs);
-// The number of processor cores.
+// The number of processor cores this process may use.
 int MaxSimultaneousJobs();
 
 // The output folder of a first start: the user's videos folder (XDG "VIDEOS", else ~/Videos).
