@@ -200,6 +200,26 @@ void start_unit(SourceStream& source, bool first_of_packet) {
     if (!first_of_packet && source.next_time != AV_NOPTS_VALUE) source.current_time = source.next_time;
 }
 
+// A decoder that works on several pictures at once (frame threads) gives each picture back a few
+// packets after the one it came from, so the time of the packet just sent would show every
+// picture that many frames late. The picture carries its own packet's time, which is the time
+// a decoder working on one picture at a time would have given it.
+void start_picture(SourceStream& source, const AVFrame& picture, bool first_of_packet) {
+    const bool delayed_by_threads = (source.dec->active_thread_type & FF_THREAD_FRAME) != 0;
+    if (!delayed_by_threads || picture.pkt_dts == AV_NOPTS_VALUE) {
+        start_unit(source, first_of_packet);
+        return;
+    }
+    // A second picture out of one packet follows on from the first.
+    if (picture.pkt_dts == source.last_picture_dts) {
+        start_unit(source, false);
+        return;
+    }
+    source.last_picture_dts = picture.pkt_dts;
+    source.current_time = to_microseconds(picture.pkt_dts, source.stream->time_base);
+    source.next_time = source.current_time;
+}
+
 void advance(SourceStream& source, int64_t microseconds) {
     if (source.next_time != AV_NOPTS_VALUE) source.next_time += microseconds;
 }
@@ -242,7 +262,10 @@ int decode_units(std::vector<SourceStream>& sources, int position, std::vector<T
     if (!frame) return -1;
     bool first = true;
     while ((result = avcodec_receive_frame(source.dec, frame.get())) >= 0) {
-        start_unit(source, first);
+        if (kind == AVMEDIA_TYPE_VIDEO)
+            start_picture(source, *frame, first);
+        else
+            start_unit(source, first);
         first = false;
         source.decoded_units += 1;
         if (kind == AVMEDIA_TYPE_VIDEO) {

@@ -40,6 +40,7 @@ struct SourceStream {
     int block_channels = 0;
     int64_t decoded_units = 0;        // pictures or audio frames the decoder gave
     int64_t samples_end_time = AV_NOPTS_VALUE;  // audio: microseconds where the samples passed on end
+    int64_t last_picture_dts = AV_NOPTS_VALUE;  // video: the packet time the last picture carried
 };
 
 // What the encoder said about the last picture it coded (packet side data in this library

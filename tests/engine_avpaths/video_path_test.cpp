@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine_harness.h"
 #include "fixtures.h"
+#include "run_process.h"
 #include "temp_dir.h"
 #include "video_output.h"
 
@@ -186,6 +189,34 @@ TEST_F(VideoPath, DeinterlacingRemovesTheCombOfTheSecondField) {
     ASSERT_EQ(8, picture->height);
     for (int y = 0; y < 8; ++y)
         for (int x : {0, 15}) EXPECT_NEAR(dark, picture->data[0][y * picture->linesize[0] + x], 2) << "row " << y;
+}
+
+std::string file_contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Decoders that work on several pictures at once hand them back late; every picture must still
+// be timed where it belongs, so that the pictures kept, doubled and dropped for the output rate
+// are the same whatever the thread count. Raw video output makes any difference visible.
+TEST(DecoderThreads, LeaveThePicturesWrittenUnchanged) {
+    TempDir dir;
+    const std::string sources[] = {fixture_clip("threads_mpeg4.avi", ClipSpec{.container = "avi", .width = 160,
+                                                                              .height = 120, .duration = 2.0}),
+                                   fixture_clip("threads_h264.mkv", ClipSpec{.container = "matroska", .width = 160,
+                                                                             .height = 120, .duration = 2.0})};
+    for (const std::string& source : sources) {
+        std::string written[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string output = dir.file("raw" + std::to_string(i) + ".avi");
+            const ProcessResult run = run_cvtr({"-threads", i == 0 ? "1" : "3", "-i", source, "-an", "-vcodec",
+                                                "rawvideo", "-r", "15", "-f", "avi", "-y", output});
+            ASSERT_EQ(0, run.status) << source << ": " << run.err;
+            written[i] = file_contents(output);
+        }
+        ASSERT_FALSE(written[0].empty());
+        EXPECT_TRUE(written[0] == written[1]) << source << ": three decoder threads wrote other pictures than one";
+    }
 }
 
 }  // namespace
