@@ -33,10 +33,52 @@ void append_pass_statistics(TargetStream& target) {
     if (target.pass_log && target.enc->stats_out) fputs(target.enc->stats_out, target.pass_log.get());
 }
 
+// Hands one encoded packet to the muxer and counts it.
+void deliver(OutputFile& output, TargetStream& target, AVPacket* packet, EncodeResult& result) {
+    read_coded_picture_info(*packet, target.coded);
+    if (target.enc->codec_type == AVMEDIA_TYPE_VIDEO) append_pass_statistics(target);
+    packet->stream_index = target.stream_index;
+    av_packet_rescale_ts(packet, target.enc->time_base, target.stream->time_base);
+    const int size = packet->size;
+    write_packet(output, packet, target);
+    av_packet_unref(packet);
+    result.packets += 1;
+    result.bytes += size;
+    result.last_size = size;
+}
+
+bool encodes_on_its_own_thread(const TargetStream& target) {
+    return engine.threads > 1 && target.enc->codec_type == AVMEDIA_TYPE_AUDIO;
+}
+
+bool writing_pending_audio = false;
+
 }  // namespace
+
+void write_pending_audio() {
+    if (writing_pending_audio || AudioEncodeThread::running().empty()) return;
+    writing_pending_audio = true;
+    struct Done {
+        ~Done() { writing_pending_audio = false; }
+    } done;
+    for (AudioEncodeThread* thread : AudioEncodeThread::running()) {
+        int error = 0;
+        std::vector<PacketPtr> packets = thread->take_packets(error);
+        EncodeResult result;
+        for (PacketPtr& packet : packets) deliver(thread->output(), thread->target(), packet.get(), result);
+        engine.audio_size += result.bytes;
+    }
+}
 
 EncodeResult encode_and_write(OutputFile& output, TargetStream& target, const AVFrame* frame) {
     EncodeResult result;
+    if (frame && encodes_on_its_own_thread(target)) {
+        if (!target.encode_thread) target.encode_thread = std::make_unique<AudioEncodeThread>(output, target);
+        target.encode_thread->submit(frame);
+        return result;
+    }
+    // The drain comes after everything the thread has made.
+    if (target.encode_thread) write_pending_audio();
     AVCodecContext* enc = target.enc;
     int sent = avcodec_send_frame(enc, frame);
     if (sent == AVERROR_EOF) return result;
@@ -52,16 +94,7 @@ EncodeResult encode_and_write(OutputFile& output, TargetStream& target, const AV
             if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) result.error = received;
             break;
         }
-        read_coded_picture_info(*packet, target.coded);
-        if (enc->codec_type == AVMEDIA_TYPE_VIDEO) append_pass_statistics(target);
-        packet->stream_index = target.stream_index;
-        av_packet_rescale_ts(packet.get(), enc->time_base, target.stream->time_base);
-        const int size = packet->size;
-        write_packet(output, packet.get(), target);
-        av_packet_unref(packet.get());
-        result.packets += 1;
-        result.bytes += size;
-        result.last_size = size;
+        deliver(output, target, packet.get(), result);
     }
     return result;
 }

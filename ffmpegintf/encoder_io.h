@@ -14,9 +14,17 @@ struct EncodeResult {
 // every packet the encoder gives back: records the coded-picture facts (quality, picture type,
 // per-plane errors, key flag) in target.coded, rescales the timestamps from the encoder's time
 // base to the output stream's, appends the encoder's statistics text to pass_log, and hands the
-// packet to write_packet. The frame stays the caller's. An encoder that is already drained gives
+// packet to write_packet (a sound frame on its own thread: later, see write_packet's first
+// step, write_pending_audio). The frame stays the caller's. An encoder that is already drained gives
 // an empty result.
 EncodeResult encode_and_write(OutputFile& output, TargetStream& target, const AVFrame* frame);
+
+// When the run may use more than one core, the frames of sound encoders go to a thread of their
+// own (AudioEncodeThread) and their packets are written later, by this: it waits for the sound
+// encoders to finish the frames handed to them and writes what they made, in order. Every write
+// to an output calls it first, so the muxer gets the packets in a single thread's order. Their
+// bytes are added to the run's audio size here, not to encode_and_write's result.
+void write_pending_audio();
 
 // Reads the quality side data of an encoded packet into `coded` (quality, picture type, errors)
 // and its key flag and pts; leaves `coded` invalid when the packet carries none.

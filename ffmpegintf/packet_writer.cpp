@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "encoder_io.h"
 #include "quit_control.h"
 
 namespace {
@@ -83,6 +84,7 @@ void stop_on_write_error(AVFormatContext* output) {
 }
 
 void write_packet(OutputFile& output, AVPacket* packet, TargetStream& target) {
+    write_pending_audio();
     pass_on(output, target, 0, packet);
 }
 

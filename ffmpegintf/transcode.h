@@ -3,6 +3,9 @@
 // bitstream-filter contexts, pass log), so a run that ends through EngineExit releases them.
 #pragma once
 
+#include <memory>
+
+#include "audio_encode_thread.h"
 #include "cvtr.h"
 
 // One per input file, in input order.
@@ -89,6 +92,9 @@ struct TargetStream {
     double mux_time = 0.0;            // seconds: where the last packet given to the muxer ends
     int64_t last_mux_dts = AV_NOPTS_VALUE;  // output stream time base
     int64_t copy_pts_delay = 0;       // stream copy: pts - dts of the last packet that had both
+
+    // Sound encoding on its own thread (runs with more than one thread); stopped before the rest.
+    std::unique_ptr<AudioEncodeThread> encode_thread;
 };
 
 // The records of one transcode() call, in the order the run made them. Destroying it releases

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "encoder_io.h"
 #include "packet_writer.h"
 #include "progress_report.h"
 #include "quit_control.h"
@@ -109,8 +110,12 @@ bool read_loop(TranscodeRun& run) {
     QuitKeyWatch key_watch;
     PacketPtr packet(av_packet_alloc());
     if (!packet) return false;
+    // Which input is read next and when a limit is reached go by what the outputs hold, which
+    // then must include the sound encoded on its own thread.
+    const bool choices_need_written_sound = engine.t > 0 || engine.fs > 0 || run.inputs.size() > 1;
     for (;;) {
         if (stop_wanted()) return false;
+        if (choices_need_written_sound) write_pending_audio();
         const InputChoice choice = choose_input(run);
         if (choice.frame_limit_reached) return false;
         if (choice.file < 0) return true;
@@ -191,6 +196,7 @@ void finish_run(TranscodeRun& run) {
     for (size_t i = 0; i < run.sources.size(); ++i) {
         if (run.sources[i].needs_decoding) process_input_packet(run.sources, static_cast<int>(i), run.targets, nullptr);
     }
+    write_pending_audio();
     for (TargetStream& target : run.targets) flush_bitstream_filters(*run.outputs[target.file_index], target);
     for (OutputFile* output : run.outputs) {
         OutputWriteScope writing;

@@ -196,26 +196,28 @@ std::string file_contents(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Decoders that work on several pictures at once hand them back late; every picture must still
-// be timed where it belongs, so that the pictures kept, doubled and dropped for the output rate
-// are the same whatever the thread count. Raw video output makes any difference visible.
-TEST(DecoderThreads, LeaveThePicturesWrittenUnchanged) {
+// With more than one thread, decoders work on several pictures at once and hand them back late,
+// and the sound is encoded on a thread of its own. Neither may change the file: every picture
+// must still be timed where it belongs (the pictures kept, doubled and dropped for the output
+// rate stay the same), and the packets must reach the muxer in the same order. Raw pictures
+// make any difference in the pictures visible.
+TEST(Threads, LeaveTheFileWrittenUnchanged) {
     TempDir dir;
-    const std::string sources[] = {fixture_clip("threads_mpeg4.avi", ClipSpec{.container = "avi", .width = 160,
-                                                                              .height = 120, .duration = 2.0}),
-                                   fixture_clip("threads_h264.mkv", ClipSpec{.container = "matroska", .width = 160,
-                                                                             .height = 120, .duration = 2.0})};
+    const std::string sources[] = {
+        fixture_clip("threads_mpeg4.avi", ClipSpec{.container = "avi", .duration = 2.0, .channels = 2}),
+        fixture_clip("threads_h264.mkv", ClipSpec{.container = "matroska", .duration = 2.0})};
     for (const std::string& source : sources) {
         std::string written[2];
         for (int i = 0; i < 2; ++i) {
-            const std::string output = dir.file("raw" + std::to_string(i) + ".avi");
-            const ProcessResult run = run_cvtr({"-threads", i == 0 ? "1" : "3", "-i", source, "-an", "-vcodec",
-                                                "rawvideo", "-r", "15", "-f", "avi", "-y", output});
+            const std::string output = dir.file("raw" + std::to_string(i) + ".mov");
+            const ProcessResult run =
+                run_cvtr({"-threads", i == 0 ? "1" : "3", "-i", source, "-vcodec", "rawvideo", "-r", "15", "-acodec",
+                          "aac", "-ar", "22050", "-ab", "48k", "-f", "mov", "-y", output});
             ASSERT_EQ(0, run.status) << source << ": " << run.err;
             written[i] = file_contents(output);
         }
         ASSERT_FALSE(written[0].empty());
-        EXPECT_TRUE(written[0] == written[1]) << source << ": three decoder threads wrote other pictures than one";
+        EXPECT_TRUE(written[0] == written[1]) << source << ": three threads wrote another file than one";
     }
 }
 
