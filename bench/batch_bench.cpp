@@ -5,10 +5,12 @@
 //   - one 60 s clip: the batch (a lone job gets the idle cores) against one plain cvtr run;
 //   - the peak memory (VmHWM) of the quillmere process in each batch, its converters aside, and of
 //     the wizard at rest.
+// Each time is the best of three runs.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -137,6 +139,20 @@ void print(const char* what, const Run& run, double reference = 0) {
 
 }  // namespace
 
+// This machine is shared: each figure is the best of a few runs, and the peak memory the highest.
+constexpr int kRepeats = 3;
+
+Run best_of(const std::function<Run()>& measure) {
+    Run best = measure();
+    for (int k = 1; k < kRepeats; ++k) {
+        const Run again = measure();
+        const long peak = std::max(best.peak_kib, again.peak_kib);
+        if (again.seconds < best.seconds) best = again;
+        best.peak_kib = peak;
+    }
+    return best;
+}
+
 int main() {
     setenv("QUILLMERE_CONVERTER", CVTR_PATH, 1);
     const fs::path dir = fs::temp_directory_path() / ("batch_bench." + std::to_string(getpid()));
@@ -154,10 +170,10 @@ int main() {
     write_bench_clip(long_clip, kLongClipSeconds);
     std::printf("processors usable: %u\n\n", std::thread::hardware_concurrency());
 
-    const Run one_loop = run_cvtr_loops(clips, dir / "out", 1);
-    const Run two_loops = run_cvtr_loops(clips, dir / "out", 2);
-    const Run batch_1 = run_batch(clips, dir / "out", 1);
-    const Run batch_2 = run_batch(clips, dir / "out", 2);
+    const Run one_loop = best_of([&] { return run_cvtr_loops(clips, dir / "out", 1); });
+    const Run two_loops = best_of([&] { return run_cvtr_loops(clips, dir / "out", 2); });
+    const Run batch_1 = best_of([&] { return run_batch(clips, dir / "out", 1); });
+    const Run batch_2 = best_of([&] { return run_batch(clips, dir / "out", 2); });
     std::printf("8 clips of 15 s, default settings\n");
     print("one plain cvtr loop (the batch before)", one_loop);
     print("two plain cvtr loops side by side", two_loops, one_loop.seconds);
@@ -166,8 +182,8 @@ int main() {
     std::printf("--jobs 2 against --jobs 1: %.2f x; against two loops: %+.1f %%\n\n", batch_2.seconds / batch_1.seconds,
                 100.0 * (batch_2.seconds / two_loops.seconds - 1.0));
 
-    const Run lone_before = run_cvtr_loops({long_clip}, dir / "out", 1);
-    const Run lone_batch = run_batch({long_clip}, dir / "out", 0);
+    const Run lone_before = best_of([&] { return run_cvtr_loops({long_clip}, dir / "out", 1); });
+    const Run lone_batch = best_of([&] { return run_batch({long_clip}, dir / "out", 0); });
     std::printf("one clip of 60 s\n");
     print("plain cvtr, one thread (the batch before)", lone_before);
     print("quillmere --batch (idle cores to the job)", lone_batch, lone_before.seconds);

@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 // How long the loop sleeps at most between looks at the stop request, the watchdog and children
 // that ended.
 constexpr int kPollMs = 100;
+// ... and while a child that closed its output has not yet ended.
+constexpr int kEndingPollMs = 2;
 // A stopped child gets this long to end on SIGTERM before it is killed.
 constexpr auto kStopGrace = std::chrono::milliseconds(600);
 constexpr size_t kKeptLogs = 500;
@@ -150,11 +152,16 @@ private:
 
     void wait_for_output() {
         std::vector<pollfd> fds;
+        bool ending = false;
         for (const auto& running : running_) {
+            const size_t before = fds.size();
             for (const int fd : {running->child->output_fd(), running->child->error_fd()})
                 if (fd >= 0) fds.push_back({fd, POLLIN, 0});
+            ending = ending || fds.size() == before;
         }
-        if (poll(fds.data(), fds.size(), kPollMs) <= 0) return;
+        // A child closes its pipes a moment before it can be collected; its core should not
+        // stand idle for a whole poll period before the next job starts.
+        if (poll(fds.data(), fds.size(), ending ? kEndingPollMs : kPollMs) <= 0) return;
         for (const auto& running : running_) read_output(*running);
     }
 
