@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
+
 #include "cell_list_ctrl.h"
 #include "conversion_list_view.h"
 #include "fixtures.h"
@@ -243,9 +245,17 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
         expect_phone_clip(file.path().string());
 }
 
-// The window deleted from outside (as when the desktop destroys it): no question, the running
-// job is stopped, the choices are kept, and the program's start routine returns.
-TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
+// The window deleted from outside (as when the desktop destroys it), or the program told to end
+// by a signal (the session ends, a terminal goes, kill): no question, the running job is stopped,
+// the choices are kept, and the program's start routine returns.
+struct EndFromOutside {
+    const char* name;
+    std::function<void(WizardDialog&)> end;
+};
+
+class ProgramRunEnded : public ::testing::TestWithParam<EndFromOutside> {};
+
+TEST_P(ProgramRunEnded, StopsTheBatchAndLeavesOnlyWholeFiles) {
     TempDir profile;
     TempDir output;
     const ScopedConfigHome config_home(profile.path());
@@ -258,7 +268,7 @@ TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
         return platform::IDYES;
     });
 
-    bool destroyed_while_running = false;
+    bool ended_while_running = false;
     run_wizard(Paths({clip}), [&](WizardDialog& wizard) {
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
@@ -271,22 +281,33 @@ TEST(ProgramRun, DestroyedWindowEndsTheProgramAndItsBatch) {
                 CellListCtrl* list = page->ConversionList();
                 const bool progressed = QTest::qWaitFor(
                     [list] { return list->GetCellProgress(0, ConversionPage::kProgressColumn) > 0; }, 60000);
-                destroyed_while_running = progressed && page->IsBatchRunning();
-                delete wizard.Window();
+                ended_while_running = progressed && page->IsBatchRunning();
+                GetParam().end(wizard);
             });
         });
     });
 
     platform::SetMessageBoxHandler({});
     const QString zoom = platform::GetProfileString("Settings", "ZoomMode");
-    EXPECT_TRUE(destroyed_while_running);
+    EXPECT_TRUE(ended_while_running);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(zoom, "Stretch");
     // A stopped job leaves no file of its own; a job that ended first left a whole one.
     expect_no_partial_outputs(output.path());
     for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(output.path()))
         expect_phone_clip(file.path().string());
+    // The signals are the process's own again.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramRunEnded,
+    ::testing::Values(EndFromOutside{"window_destroyed", [](WizardDialog& wizard) { delete wizard.Window(); }},
+                      EndFromOutside{"terminated", [](WizardDialog&) { raise(SIGTERM); }},
+                      EndFromOutside{"hung_up", [](WizardDialog&) { raise(SIGHUP); }}),
+    [](const ::testing::TestParamInfo<EndFromOutside>& info) { return std::string(info.param.name); });
 
 // Runs calls on a worker thread while this thread serves them, as during a batch.
 void on_worker(const std::function<void()>& calls) {

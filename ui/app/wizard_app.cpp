@@ -9,6 +9,7 @@
 #include "dialog_templates.h"
 #include "settings_page.h"
 #include "source_files_page.h"
+#include "termination_signals.h"
 #include "wizard_dialog.h"
 
 QStringList start_files(const QStringList& arguments) {
@@ -39,6 +40,7 @@ int run_wizard(const QStringList& files, const std::function<void(WizardDialog&)
             if (source_files.is_created()) source_files.AddFiles(files);
         });
     }
+    const platform::WindowsCloseOnTermination close_on_termination;
     if (on_start) on_start(wizard);
     wizard.DoModal();
     return 0;

@@ -1,0 +1,81 @@
+#include "termination_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+// Written from the signal handler: only a write(2) to the pipe, which is safe there.
+volatile sig_atomic_t signal_pipe = -1;
+struct sigaction previous_actions[kSignalCount];
+
+void on_signal(int number) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    if (signal_pipe >= 0) static_cast<void>(write(signal_pipe, &byte, 1));
+    errno = saved;
+}
+
+// Dismisses the innermost dialog that runs its own loop above a window of the program (a message
+// box, a file dialog) and comes back once that loop has ended; then deletes the windows.
+void close_windows() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->parentWidget()) {
+        dialog->reject();
+        QTimer::singleShot(0, close_windows);
+        return;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->parentWidget() || !window->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+        window->deleteLater();
+    }
+}
+
+}  // namespace
+
+WindowsCloseOnTermination::WindowsCloseOnTermination() {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        unsigned char bytes[16];
+        while (read(pipe_[0], bytes, sizeof bytes) > 0) {
+        }
+        close_windows();
+    });
+    signal_pipe = pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < kSignalCount; ++i) {
+        // A signal the program was started to ignore (nohup) stays ignored.
+        sigaction(kSignals[i], nullptr, &previous_actions[i]);
+        if (previous_actions[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    }
+}
+
+WindowsCloseOnTermination::~WindowsCloseOnTermination() {
+    if (pipe_[0] < 0) return;
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &previous_actions[i], nullptr);
+    signal_pipe = -1;
+    notifier_.reset();
+    close(pipe_[0]);
+    close(pipe_[1]);
+}
+
+}  // namespace platform
