@@ -237,6 +237,21 @@ TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
     EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), "");
 }
 
+// The Target column names the kind of file each row becomes, as the settings page chooses it.
+TEST_F(SourceFiles, TargetFollowsTheFileFormat) {
+    Start();
+    AddThroughDialog(Paths({clip_named("target.avi")}));
+    EXPECT_EQ(Cell(0, SourceFilesPage::kTargetColumn), "3gp");
+    for (const auto& [format, target] : {std::pair{"MP4 (H.264 + AAC)", "mp4"}, std::pair{"3GPP2", "3g2"},
+                                         std::pair{"3GPP", "3gp"}}) {
+        wizard.Next();
+        auto* file_format = settings.Control<QComboBox>(SettingsPage::kFileFormatId);
+        file_format->setCurrentIndex(file_format->findText(format));
+        wizard.Back();
+        EXPECT_EQ(Cell(0, SourceFilesPage::kTargetColumn), target) << format;
+    }
+}
+
 TEST(SourceFileSizes, ReadAsFileManagersShowThemAndUnknownAsAQuestionMark) {
     const struct {
         std::int64_t bytes;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cell_list_ctrl.h"
+#include "command_builder.h"
 #include "remembered_settings.h"
 #include "settings_page.h"
 #include "size_estimate.h"
@@ -276,10 +277,11 @@ void SourceFilesPage::AppendRow(const QString& path, const QString& duration, co
     list->SetCellText(row, kNameColumn, path);
     list->SetCellText(row, kDurationColumn, duration);
     list->SetCellText(row, kTypeColumn, type);
-    list->SetCellText(row, kTargetColumn, QStringLiteral("3gp"));
+    const ConversionSettings settings = ChosenSettings();
+    list->SetCellText(row, kTargetColumn, TargetText(settings));
     list->SetCellCheck(row, kCheckColumn, 1);
     if (QTableWidgetItem* estimate = list->item(row, kEstimateColumn)) {
-        const std::int64_t bytes = estimated_output_bytes(ChosenSettings(), duration_seconds(duration.toStdString()));
+        const std::int64_t bytes = estimated_output_bytes(settings, duration_seconds(duration.toStdString()));
         estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
         estimate->setText(SizeText(bytes));
     }
@@ -306,12 +308,18 @@ QString SourceFilesPage::SizeText(std::int64_t bytes) {
     return QString::fromStdString(size_text(bytes));
 }
 
+// The kind of file each row becomes: "3gp", or what the chosen file format writes.
+QString SourceFilesPage::TargetText(const ConversionSettings& settings) {
+    return QString::fromStdString(output_extension(settings)).mid(1);
+}
+
 void SourceFilesPage::UpdateEstimates() {
     CellListCtrl* list = FileList();
     if (!list || list->GetColumnCount() <= kEstimateColumn) return;
     const ConversionSettings settings = ChosenSettings();
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
+        list->SetCellText(row, kTargetColumn, TargetText(settings));
         const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
         const std::int64_t bytes = estimated_output_bytes(settings, seconds);
         QTableWidgetItem* estimate = list->item(row, kEstimateColumn);

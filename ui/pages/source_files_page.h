@@ -70,5 +70,6 @@ private:
     void UpdateEstimates();
     void UpdateEstimateTotal();
     ConversionSettings ChosenSettings() const;
+    static QString TargetText(const ConversionSettings& settings);
     std::int64_t RowEstimate(int row) const;
 };
