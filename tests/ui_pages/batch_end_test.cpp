@@ -62,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"NoneConverted", {result(kFailed, "a"), result(kFailed, "b")},
                     "None of the 2 files could be converted.\n\nThese files could not be converted:\n"
                     "\n/videos/clip 1.avi\na\n\n/videos/clip 2.avi\nb\n"},
+        // "Skip" for files already there: said, and no failure.
+        SummaryCase{"SomeSkipped", {result(kDone), result(JobOutcome::Skipped), result(JobOutcome::Skipped)},
+                    "1 of 3 files were converted into /home/ann/Videos\n\n"
+                    "2 files were skipped: their phone files were already there."},
+        SummaryCase{"AllSkipped", {result(JobOutcome::Skipped)},
+                    "No file was converted into /home/ann/Videos\n\n1 file was skipped: its phone file was already there."},
         // Stopped by the user, who is leaving: nothing to tell.
         SummaryCase{"Stopped", {result(kDone), result(JobOutcome::Stopped), result(JobOutcome::NotRun)}, ""},
         SummaryCase{"NoJobs", {}, ""}),
