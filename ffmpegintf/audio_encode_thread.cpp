@@ -51,6 +51,13 @@ std::vector<PacketPtr> AudioEncodeThread::take_packets(int& error) {
     return std::exchange(packets_, {});
 }
 
+std::vector<PacketPtr> AudioEncodeThread::take_ready_packets(int& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error = error_;
+    error_ = 0;
+    return std::exchange(packets_, {});
+}
+
 void AudioEncodeThread::run() {
     for (;;) {
         FramePtr frame;

@@ -31,6 +31,8 @@ public:
     // Waits until every frame handed over is encoded and returns the encoder's packets in the
     // order it gave them, with its first refusal of a frame (negative) or 0.
     std::vector<PacketPtr> take_packets(int& error);
+    // The packets of the frames encoded so far, at once, without waiting for the others.
+    std::vector<PacketPtr> take_ready_packets(int& error);
 
     OutputFile& output() const { return output_; }
     TargetStream& target() const { return target_; }

@@ -55,7 +55,9 @@ bool writing_pending_audio = false;
 
 }  // namespace
 
-void write_pending_audio() {
+namespace {
+
+void write_audio_from_threads(bool wait_for_all) {
     if (writing_pending_audio || AudioEncodeThread::running().empty()) return;
     writing_pending_audio = true;
     struct Done {
@@ -63,12 +65,18 @@ void write_pending_audio() {
     } done;
     for (AudioEncodeThread* thread : AudioEncodeThread::running()) {
         int error = 0;
-        std::vector<PacketPtr> packets = thread->take_packets(error);
+        std::vector<PacketPtr> packets = wait_for_all ? thread->take_packets(error) : thread->take_ready_packets(error);
         EncodeResult result;
         for (PacketPtr& packet : packets) deliver(thread->output(), thread->target(), packet.get(), result);
         engine.audio_size += result.bytes;
     }
 }
+
+}  // namespace
+
+void write_pending_audio() { write_audio_from_threads(true); }
+
+void write_ready_audio() { write_audio_from_threads(false); }
 
 EncodeResult encode_and_write(OutputFile& output, TargetStream& target, const AVFrame* frame) {
     EncodeResult result;

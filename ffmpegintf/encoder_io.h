@@ -26,6 +26,11 @@ EncodeResult encode_and_write(OutputFile& output, TargetStream& target, const AV
 // bytes are added to the run's audio size here, not to encode_and_write's result.
 void write_pending_audio();
 
+// Writes what the sound encoders have made so far, without waiting for the frames they are still
+// on: keeps the output (and the progress it shows) moving when no other stream writes, as in a
+// sound-only conversion. Their order stays a single thread's: those packets were due already.
+void write_ready_audio();
+
 // Reads the quality side data of an encoded packet into `coded` (quality, picture type, errors)
 // and its key flag and pts; leaves `coded` invalid when the packet carries none.
 void read_coded_picture_info(const AVPacket& packet, CodedPictureInfo& coded);

@@ -147,6 +147,7 @@ bool read_loop(TranscodeRun& run) {
             }
         }
         av_packet_unref(packet.get());
+        write_ready_audio();
         print_progress_report(run.outputs.data(), run.targets, false);
         if (received_signal.load()) return false;
     }

@@ -2,6 +2,7 @@
 // the drop and duplicate counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -219,6 +220,25 @@ TEST(Threads, LeaveTheFileWrittenUnchanged) {
         ASSERT_FALSE(written[0].empty());
         EXPECT_TRUE(written[0] == written[1]) << source << ": three threads wrote another file than one";
     }
+}
+
+// The sound thread's packets reach the file while the run goes on, not only at its end: a
+// sound-only conversion shows its progress (and holds no more than a few packets in memory).
+TEST(Threads, SoundOnlyOutputShowsItsProgress) {
+    TempDir dir;
+    const std::string source = fixture_clip(
+        "threads_sound.wav", ClipSpec{.container = "wav", .duration = 120.0, .video = false, .sample_rate = 44100,
+                                      .channels = 2});
+    const ProcessResult run = run_cvtr({"-threads", "2", "-i", source, "-acodec", "aac", "-ar", "22050", "-ab", "48k",
+                                        "-f", "mov", "-y", dir.file("sound.mov")});
+    ASSERT_EQ(0, run.status) << run.err;
+    // Status lines come every tenth of a second; the last one is the end's.
+    std::vector<double> times;
+    for (size_t at = run.err.find("time="); at != std::string::npos; at = run.err.find("time=", at + 5))
+        times.push_back(std::stod(run.err.substr(at + 5)));
+    if (times.size() < 3) GTEST_SKIP() << "the run was over before it showed any progress";
+    times.pop_back();
+    EXPECT_GT(*std::max_element(times.begin(), times.end()), 1.0) << run.err;
 }
 
 }  // namespace
