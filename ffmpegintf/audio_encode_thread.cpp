@@ -16,8 +16,8 @@ std::vector<AudioEncodeThread*> running_threads;
 
 AudioEncodeThread::AudioEncodeThread(OutputFile& output, TargetStream& target)
     : output_(output), target_(target), encoder_(target.enc) {
-    running_threads.push_back(this);
     thread_ = std::thread([this] { run(); });
+    running_threads.push_back(this);
 }
 
 AudioEncodeThread::~AudioEncodeThread() {

@@ -18,7 +18,8 @@ struct TargetStream;
 
 class AudioEncodeThread {
 public:
-    // Encodes for `target`, whose packets go to `output`. Lives no longer than either.
+    // Encodes for `target`, whose packets go to `output`. Lives no longer than either. Throws
+    // std::system_error when the system has no thread to give.
     AudioEncodeThread(OutputFile& output, TargetStream& target);
     ~AudioEncodeThread();
     AudioEncodeThread(const AudioEncodeThread&) = delete;

@@ -1,6 +1,7 @@
 #include "encoder_io.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "packet_writer.h"
 
@@ -51,6 +52,15 @@ bool encodes_on_its_own_thread(const TargetStream& target) {
     return engine.threads > 1 && target.enc->codec_type == AVMEDIA_TYPE_AUDIO;
 }
 
+// Without a thread to be had, the sound is encoded here, as with one thread.
+std::unique_ptr<AudioEncodeThread> start_encode_thread(OutputFile& output, TargetStream& target) {
+    try {
+        return std::make_unique<AudioEncodeThread>(output, target);
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+}
+
 bool writing_pending_audio = false;
 
 }  // namespace
@@ -81,9 +91,11 @@ void write_ready_audio() { write_audio_from_threads(false); }
 EncodeResult encode_and_write(OutputFile& output, TargetStream& target, const AVFrame* frame) {
     EncodeResult result;
     if (frame && encodes_on_its_own_thread(target)) {
-        if (!target.encode_thread) target.encode_thread = std::make_unique<AudioEncodeThread>(output, target);
-        target.encode_thread->submit(frame);
-        return result;
+        if (!target.encode_thread) target.encode_thread = start_encode_thread(output, target);
+        if (target.encode_thread) {
+            target.encode_thread->submit(frame);
+            return result;
+        }
     }
     // The drain comes after everything the thread has made.
     if (target.encode_thread) write_pending_audio();
