@@ -43,18 +43,9 @@ void AudioEncodeThread::submit(const AVFrame* frame) {
     work_ready_.notify_one();
 }
 
-std::vector<PacketPtr> AudioEncodeThread::take_packets(int& error) {
+std::vector<PacketPtr> AudioEncodeThread::take_packets(bool wait_for_all) {
     std::unique_lock<std::mutex> lock(mutex_);
-    work_done_.wait(lock, [this] { return frames_.empty() && !busy_; });
-    error = error_;
-    error_ = 0;
-    return std::exchange(packets_, {});
-}
-
-std::vector<PacketPtr> AudioEncodeThread::take_ready_packets(int& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    error = error_;
-    error_ = 0;
+    if (wait_for_all) work_done_.wait(lock, [this] { return frames_.empty() && !busy_; });
     return std::exchange(packets_, {});
 }
 
@@ -81,20 +72,11 @@ void AudioEncodeThread::run() {
 // What encode_and_write does with a frame, short of writing: the same calls in the same order.
 void AudioEncodeThread::encode(const AVFrame* frame) {
     std::vector<PacketPtr> made;
-    int error = 0;
-    const int sent = avcodec_send_frame(encoder_, frame);
-    if (sent < 0 && sent != AVERROR_EOF) error = sent;
-    for (int received = 0; sent >= 0;) {
+    for (int result = avcodec_send_frame(encoder_, frame); result >= 0;) {
         PacketPtr packet(av_packet_alloc());
-        if (!packet) break;
-        received = avcodec_receive_packet(encoder_, packet.get());
-        if (received < 0) {
-            if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) error = received;
-            break;
-        }
+        if (!packet || (result = avcodec_receive_packet(encoder_, packet.get())) < 0) break;
         made.push_back(std::move(packet));
     }
     std::lock_guard<std::mutex> lock(mutex_);
     for (PacketPtr& packet : made) packets_.push_back(std::move(packet));
-    if (error_ == 0) error_ = error;
 }

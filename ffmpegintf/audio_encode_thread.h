@@ -29,11 +29,10 @@ public:
     // that the frames waiting never hold more than a fraction of a second of sound.
     void submit(const AVFrame* frame);
 
-    // Waits until every frame handed over is encoded and returns the encoder's packets in the
-    // order it gave them, with its first refusal of a frame (negative) or 0.
-    std::vector<PacketPtr> take_packets(int& error);
-    // The packets of the frames encoded so far, at once, without waiting for the others.
-    std::vector<PacketPtr> take_ready_packets(int& error);
+    // The encoder's packets in the order it gave them: of every frame handed over (waiting for
+    // the thread to finish them), or of the frames encoded so far (at once). The sound path
+    // leaves an encoder's refusal of a frame unanswered on one thread as well; so does this.
+    std::vector<PacketPtr> take_packets(bool wait_for_all);
 
     OutputFile& output() const { return output_; }
     TargetStream& target() const { return target_; }
@@ -53,7 +52,6 @@ private:
     std::condition_variable work_done_;
     std::deque<FramePtr> frames_;
     std::vector<PacketPtr> packets_;
-    int error_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;

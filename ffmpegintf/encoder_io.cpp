@@ -74,8 +74,7 @@ void write_audio_from_threads(bool wait_for_all) {
         ~Done() { writing_pending_audio = false; }
     } done;
     for (AudioEncodeThread* thread : AudioEncodeThread::running()) {
-        int error = 0;
-        std::vector<PacketPtr> packets = wait_for_all ? thread->take_packets(error) : thread->take_ready_packets(error);
+        std::vector<PacketPtr> packets = thread->take_packets(wait_for_all);
         EncodeResult result;
         for (PacketPtr& packet : packets) deliver(thread->output(), thread->target(), packet.get(), result);
         engine.audio_size += result.bytes;

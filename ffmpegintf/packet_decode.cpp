@@ -235,15 +235,14 @@ void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vecto
     if (source.samples_end_time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0) return;
     const int64_t gap = source.current_time - source.samples_end_time;
     if (gap < smallest_filled_gap_us || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
-    static std::vector<uint8_t> silence;
     const int64_t resume_time = source.current_time;
     const int64_t chunk = source.block_rate / 10 + 1;
+    const std::vector<uint8_t> silence(static_cast<size_t>(chunk) * 2 * source.block_channels, 0);
     int64_t samples_left = av_rescale(gap, source.block_rate, AV_TIME_BASE);
     source.current_time = source.samples_end_time;
     while (samples_left > 0) {
         const int64_t samples = std::min(samples_left, chunk);
         const int size = static_cast<int>(samples) * 2 * source.block_channels;
-        silence.assign(static_cast<size_t>(size), 0);
         dispatch_samples(sources, position, targets, silence.data(), size);
         source.current_time += av_rescale(samples, AV_TIME_BASE, source.block_rate);
         samples_left -= samples;

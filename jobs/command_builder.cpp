@@ -94,12 +94,6 @@ std::string rate_text(const SourceFrameRate& rate) {
     return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
 }
 
-// The frame rate the encoder will run at; an unknown source rate counts as 30 for the level.
-double job_frames_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate) {
-    if (!keeps_source_frame_rate(settings)) return frames_per_second(settings.frame_rate);
-    return source_rate.known() ? static_cast<double>(source_rate.numerator) / source_rate.denominator : 30.0;
-}
-
 std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                         const FittedPicture& picture, const std::string& engine_output_path,
                                         const SourceFrameRate& source_rate) {
@@ -186,6 +180,11 @@ bool ratios_print_same(double first, double second) {
 
 bool keeps_source_frame_rate(const ConversionSettings& settings) {
     return is_mp4_format(settings.file_format) && settings.frame_rate == FRAME_RATE_SAME_AS_SOURCE;
+}
+
+double job_frames_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate) {
+    if (!keeps_source_frame_rate(settings)) return frames_per_second(settings.frame_rate);
+    return source_rate.known() ? static_cast<double>(source_rate.numerator) / source_rate.denominator : 30.0;
 }
 
 FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height) {

@@ -60,6 +60,10 @@ struct SourceFrameRate {
 // Whether the job keeps the source's frame rate ("Same as source", MP4 only).
 bool keeps_source_frame_rate(const ConversionSettings& settings);
 
+// The frame rate the encoder will run at; an unknown source rate counts as 30, what most
+// recordings use.
+double job_frames_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate);
+
 // The zoom arithmetic: the "-s" size, the bands of pad added (top and bottom, left and right) and
 // the bands of source crop taken off (left and right, top and bottom) that fit a source of
 // source_width x source_height into the chosen target picture. Every result is even. A source of

@@ -50,8 +50,8 @@ double audio_bytes_per_second(const ConversionSettings& settings) {
 }
 
 double video_bytes_per_second(const ConversionSettings& settings) {
-    // A rate kept from the source is not known here; 30 is what most recordings use.
-    const double pictures_per_second = keeps_source_frame_rate(settings) ? 30.0 : frames_per_second(settings.frame_rate);
+    // A rate kept from the source is not known here.
+    const double pictures_per_second = job_frames_per_second(settings, SourceFrameRate{});
     return kilobits_per_second(settings.video_bit_rate) / 8.0 +
            (VIDEO_BYTES_PER_FRAME_ABOVE_TARGET + INDEX_BYTES_PER_VIDEO_FRAME) * pictures_per_second;
 }

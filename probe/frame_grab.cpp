@@ -1,11 +1,11 @@
 #include "frame_grab.h"
 
+#include "picture_rotation.h"
 #include "probe_input.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -22,16 +22,6 @@ constexpr int kMostPicturesDecoded = 600;
 bool fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     return false;
-}
-
-int rotation_of(const AVStream* stream) {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix) return 0;
-    const double degrees = av_display_rotation_get(matrix);
-    if (std::isnan(degrees)) return 0;
-    const int quarter_turns = static_cast<int>(std::lround(degrees / 90.0));
-    return ((quarter_turns % 4) + 4) % 4 * 90;
 }
 
 bool to_rgb(const AVFrame& frame, GrabbedPicture& picture, std::string* error) {
@@ -111,13 +101,13 @@ bool grab_picture(const std::string& path, std::optional<double> position_second
             have_picture = true;
             const int64_t time = kept->best_effort_timestamp;
             if (target == AV_NOPTS_VALUE || time == AV_NOPTS_VALUE || time >= target) {
-                picture.rotation_degrees = rotation_of(stream);
+                picture.rotation_degrees = display_rotation(stream);
                 return to_rgb(*kept, picture, error);
             }
         }
         if (input_ended) break;
     }
     if (!have_picture) return fail(error, "no picture could be decoded");
-    picture.rotation_degrees = rotation_of(stream);
+    picture.rotation_degrees = display_rotation(stream);
     return to_rgb(*kept, picture, error);
 }

@@ -11,7 +11,7 @@ struct GrabbedPicture {
     int width = 0;   // the coded size, as the converter reads the source
     int height = 0;
     std::vector<std::uint32_t> pixels;  // width x height, rows top down, 0xffRRGGBB
-    // Counterclockwise turn a player gives the picture (its display matrix), a multiple of 90.
+    // Clockwise turn that stands the picture upright, as the converter turns it: 0, 90, 180 or 270.
     int rotation_degrees = 0;
 };
 

@@ -22,8 +22,8 @@ QImage load_preview_picture(const QString& path, QString* error) {
     const QImage view(reinterpret_cast<const uchar*>(grabbed.pixels.data()), grabbed.width, grabbed.height,
                       grabbed.width * 4, QImage::Format_RGB32);
     QImage picture = view.copy();
-    // The display matrix turns counterclockwise; a positive QTransform angle turns clockwise.
-    if (grabbed.rotation_degrees != 0) picture = picture.transformed(QTransform().rotate(-grabbed.rotation_degrees));
+    // A positive QTransform angle turns clockwise.
+    if (grabbed.rotation_degrees != 0) picture = picture.transformed(QTransform().rotate(grabbed.rotation_degrees));
     return picture;
 }
 

@@ -48,6 +48,11 @@ const QString kSourceFolderKey = QStringLiteral("SourceFolder");
 // Where the estimate of a row is kept beside its text.
 constexpr int kEstimateRole = Qt::UserRole + 10;
 
+// The kind of file each row becomes: "3gp", or what the chosen file format writes.
+QString target_text(const ConversionSettings& settings) {
+    return QString::fromStdString(output_extension(settings)).mid(1);
+}
+
 // Header images of the kit: 0 no box, 1 box shown and clear.
 constexpr int kHeaderNoBox = 0;
 constexpr int kHeaderBoxClear = 1;
@@ -278,7 +283,7 @@ void SourceFilesPage::AppendRow(const QString& path, const QString& duration, co
     list->SetCellText(row, kDurationColumn, duration);
     list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
-    list->SetCellText(row, kTargetColumn, TargetText(settings));
+    list->SetCellText(row, kTargetColumn, target_text(settings));
     list->SetCellCheck(row, kCheckColumn, 1);
     if (QTableWidgetItem* estimate = list->item(row, kEstimateColumn)) {
         const std::int64_t bytes = estimated_output_bytes(settings, duration_seconds(duration.toStdString()));
@@ -308,18 +313,13 @@ QString SourceFilesPage::SizeText(std::int64_t bytes) {
     return QString::fromStdString(size_text(bytes));
 }
 
-// The kind of file each row becomes: "3gp", or what the chosen file format writes.
-QString SourceFilesPage::TargetText(const ConversionSettings& settings) {
-    return QString::fromStdString(output_extension(settings)).mid(1);
-}
-
 void SourceFilesPage::UpdateEstimates() {
     CellListCtrl* list = FileList();
     if (!list || list->GetColumnCount() <= kEstimateColumn) return;
     const ConversionSettings settings = ChosenSettings();
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        list->SetCellText(row, kTargetColumn, TargetText(settings));
+        list->SetCellText(row, kTargetColumn, target_text(settings));
         const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
         const std::int64_t bytes = estimated_output_bytes(settings, seconds);
         QTableWidgetItem* estimate = list->item(row, kEstimateColumn);

@@ -70,6 +70,5 @@ private:
     void UpdateEstimates();
     void UpdateEstimateTotal();
     ConversionSettings ChosenSettings() const;
-    static QString TargetText(const ConversionSettings& settings);
     std::int64_t RowEstimate(int row) const;
 };
