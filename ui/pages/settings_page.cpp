@@ -224,18 +224,10 @@ void SettingsPage::ShowFirstTickedFile() {
     UpdatePreview();
 }
 
-ConversionSettings SettingsPage::PictureSettings() const {
-    ConversionSettings chosen = settings_;
-    chosen.file_format = selected_position(Combo(kFileFormatId));
-    chosen.picture_size = selected_position(Combo(kPictureSizeId));
-    chosen.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
-    return chosen;
-}
-
 void SettingsPage::UpdatePreview() {
     PicturePreview* preview = Preview();
     if (!preview) return;
-    preview->SetSettings(PictureSettings());
+    preview->SetSettings(ShownSettings());
     SetDlgItemText(kPreviewCaptionId, preview->Caption());
 }
 
@@ -264,18 +256,22 @@ int SettingsPage::OnNext() {
     return 0;
 }
 
-void SettingsPage::UpdateData() {
+ConversionSettings SettingsPage::ShownSettings() const {
+    ConversionSettings shown = settings_;
     const CHistoryCombo* box = FolderBox();
-    settings_.output_folder = box ? QFile::encodeName(box->currentText().trimmed()).toStdString() : std::string();
-    settings_.file_format = selected_position(Combo(kFileFormatId));
-    settings_.audio_format = selected_position(Combo(kAudioFormatId));
-    settings_.sample_rate = selected_text(Combo(kSampleRateId));
-    settings_.audio_bit_rate = selected_text(Combo(kAudioBitRateId));
-    settings_.channels = selected_position(Combo(kChannelsId));
-    if (const QSlider* volume = Control<QSlider>(kVolumeId)) settings_.volume = volume->value();
-    settings_.picture_size = selected_position(Combo(kPictureSizeId));
-    settings_.frame_rate = selected_position(Combo(kFrameRateId));
-    settings_.video_bit_rate = selected_text(Combo(kVideoBitRateId));
-    settings_.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
-    settings_.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
+    shown.output_folder = box ? QFile::encodeName(box->currentText().trimmed()).toStdString() : std::string();
+    shown.file_format = selected_position(Combo(kFileFormatId));
+    shown.audio_format = selected_position(Combo(kAudioFormatId));
+    shown.sample_rate = selected_text(Combo(kSampleRateId));
+    shown.audio_bit_rate = selected_text(Combo(kAudioBitRateId));
+    shown.channels = selected_position(Combo(kChannelsId));
+    if (const QSlider* volume = Control<QSlider>(kVolumeId)) shown.volume = volume->value();
+    shown.picture_size = selected_position(Combo(kPictureSizeId));
+    shown.frame_rate = selected_position(Combo(kFrameRateId));
+    shown.video_bit_rate = selected_text(Combo(kVideoBitRateId));
+    shown.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
+    shown.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
+    return shown;
 }
+
+void SettingsPage::UpdateData() { settings_ = ShownSettings(); }

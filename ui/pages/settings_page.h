@@ -79,8 +79,8 @@ private:
     QComboBox* Combo(int id) const;
     void ShowFirstTickedFile();
     void UpdatePreview();
-    // The settings with the picture choices as the controls show them now.
-    ConversionSettings PictureSettings() const;
+    // The choices as the controls show them now (UpdateData keeps them).
+    ConversionSettings ShownSettings() const;
 
     ConversionSettings settings_;
     int shown_format_ = FILE_FORMAT_3GPP;  // the file format whose lists the controls hold
