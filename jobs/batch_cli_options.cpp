@@ -91,6 +91,8 @@ const ChoiceOption CHOICE_OPTIONS[] = {
      [](ConversionSettings& s, const ChoiceList& l, int i) { s.video_bit_rate = l.items[i]; }},
     {"--zoom-mode", false, [](const ConversionSettings&) -> const ChoiceList& { return zoom_mode_choices(); },
      [](ConversionSettings& s, const ChoiceList&, int i) { s.zoom_mode = static_cast<ZoomMode>(i); }},
+    {"--orientation", false, [](const ConversionSettings&) -> const ChoiceList& { return orientation_choices(); },
+     [](ConversionSettings& s, const ChoiceList&, int i) { s.orientation = static_cast<Orientation>(i); }},
 };
 
 const ChoiceOption* find_choice_option(const std::string& name) {
@@ -266,6 +268,9 @@ std::string batch_cli_help(const std::string& program_name) {
         "                              MP4: " + allowed_values(video_bit_rate_choices(FILE_FORMAT_MP4)) +
         "; default by picture size\n"
         "  --zoom-mode MODE            " + allowed_values(zoom_mode_choices()) + " (or panscan); default \"LetterBox\"\n"
+        "  --orientation ORIENTATION   MP4: " + allowed_values(orientation_choices()) + "; default \"" +
+        orientation_choices().default_item() + "\"\n"
+        "                              (a portrait source makes a portrait file); 3GP is always landscape\n"
         "  --if-exists keep|replace|skip\n"
         "                              when FOLDER already holds a file of the same name: keep both\n"
         "                              (the new one is named \"title (2)\" and so on; the default),\n"

@@ -13,6 +13,10 @@
 #include "media_probe.h"
 #include "mp4_picture.h"
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 namespace {
 
 int make_even(int value) { return value % 2 != 0 ? value + 1 : value; }
@@ -94,10 +98,70 @@ std::string rate_text(const SourceFrameRate& rate) {
     return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
 }
 
+// The position in the format's picture size list; out of range, the list's default.
+int size_position(int picture_size_index, int file_format) {
+    const ChoiceList& sizes = picture_size_choices(file_format);
+    if (picture_size_index < 0 || picture_size_index >= static_cast<int>(sizes.items.size()))
+        return sizes.default_index;
+    return picture_size_index;
+}
+
+// The MP4 sizes turned on their side, in the order of the MP4 picture size list.
+PictureTarget portrait_mp4_target(int picture_size_index) {
+    static const PictureTarget targets[] = {
+        {240, 320, "240:320", 0.75},          {360, 480, "360:480", 0.75},
+        {360, 640, "360:640", 0.5625},        {480, 854, "480:854", 0.5620608899},
+        {720, 1280, "720:1280", 0.5625},
+    };
+    return targets[size_position(picture_size_index, FILE_FORMAT_MP4)];
+}
+
+// The target a fitted picture was fitted into.
+PictureTarget fitted_target(const ConversionSettings& settings, const FittedPicture& picture) {
+    if (picture.portrait && is_mp4_format(settings.file_format)) return portrait_mp4_target(settings.picture_size);
+    return picture_target(settings.picture_size, settings.file_format);
+}
+
+// The 3GP formats' own arithmetic for a square-pixel source wider than their target: bands on the
+// target's scale, each made even on its own.
+FittedPicture fit_wide_3gp_picture(const PictureTarget& target, ZoomMode mode, int source_width, int source_height) {
+    FittedPicture fitted{target.width, target.height};
+    const double source_ratio = static_cast<double>(source_width) / source_height;
+    if (ratios_print_same(source_ratio, target.ratio)) return fitted;
+    switch (mode) {
+    case ZoomMode::LetterBox: {
+        const int fit = truncate_to_int(target.width / source_ratio);
+        fitted.pad = (target.height - fit) / 2;
+        fitted.height = target.height - 2 * fitted.pad;
+        break;
+    }
+    case ZoomMode::PanAndScan:
+        fitted.width = truncate_to_int(target.height * source_ratio);
+        fitted.crop = truncate_to_int((fitted.width - target.width) * 0.5);
+        // The engine takes the bands from the source picture: a source narrower than both bands
+        // would leave nothing to scale, so there the bands are measured in its own columns and
+        // "-s" still ends at the target width once the bands are taken off.
+        if (2 * make_even(fitted.crop) >= source_width) {
+            fitted.crop = truncate_to_int((source_width - source_height * target.ratio) * 0.5);
+            fitted.width = target.width + 2 * make_even(fitted.crop);
+        }
+        break;
+    default:
+        break;
+    }
+    // The engine refuses odd sizes, pads and crops; the height above was taken before rounding,
+    // so an odd pad makes the coded picture two rows taller than the target.
+    fitted.width = make_even(fitted.width);
+    fitted.height = make_even(fitted.height);
+    fitted.pad = make_even(fitted.pad);
+    fitted.crop = make_even(fitted.crop);
+    return fitted;
+}
+
 std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                         const FittedPicture& picture, const std::string& engine_output_path,
                                         const SourceFrameRate& source_rate) {
-    const PictureTarget target = picture_target(settings.picture_size, settings.file_format);
+    const PictureTarget target = fitted_target(settings, picture);
     const auto number = [](int value) { return std::to_string(value); };
     std::vector<std::string> tokens{
         "cvtr", "-i", source_path,
@@ -111,7 +175,7 @@ std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, cons
     if (!keeps_source_frame_rate(settings)) {
         tokens.insert(tokens.end(), {"-r", number(frames_per_second(settings.frame_rate))});
     } else if (source_rate.known()) {
-        tokens.insert(tokens.end(), {"-r", rate_text(source_rate)});
+        tokens.insert(tokens.end(), {"-r", rate_text(kept_frame_rate(source_rate))});
     }
     // Main profile in 4:2:0 is what every phone's hardware decoder is required to play; the level
     // is the lowest that holds the picture and rate, so that no phone refuses the file for it.
@@ -159,10 +223,8 @@ PictureTarget picture_target(int picture_size_index, int file_format) {
         {640, 360, "640:360", 1.7777777778},  {854, 480, "854:480", 1.7791666667},
         {1280, 720, "1280:720", 1.7777777778},
     };
-    const ChoiceList& sizes = picture_size_choices(file_format);
-    if (picture_size_index < 0 || picture_size_index >= static_cast<int>(sizes.items.size()))
-        picture_size_index = sizes.default_index;
-    return is_mp4_format(file_format) ? mp4_targets[picture_size_index] : targets[picture_size_index];
+    const int position = size_position(picture_size_index, file_format);
+    return is_mp4_format(file_format) ? mp4_targets[position] : targets[position];
 }
 
 int frames_per_second(int frame_rate_index) {
@@ -182,49 +244,42 @@ bool keeps_source_frame_rate(const ConversionSettings& settings) {
     return is_mp4_format(settings.file_format) && settings.frame_rate == FRAME_RATE_SAME_AS_SOURCE;
 }
 
+SourceFrameRate kept_frame_rate(const SourceFrameRate& source_rate) {
+    if (!source_rate.known()) return source_rate;
+    long long denominator = source_rate.denominator;
+    while (source_rate.numerator > MAX_KEPT_FRAMES_PER_SECOND * denominator) denominator += source_rate.denominator;
+    int num = 0, den = 0;
+    av_reduce(&num, &den, source_rate.numerator, denominator, INT_MAX);
+    return {num, den};
+}
+
 double job_frames_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate) {
     if (!keeps_source_frame_rate(settings)) return frames_per_second(settings.frame_rate);
-    return source_rate.known() ? static_cast<double>(source_rate.numerator) / source_rate.denominator : 30.0;
+    const SourceFrameRate kept = kept_frame_rate(source_rate);
+    return kept.known() ? static_cast<double>(kept.numerator) / kept.denominator : 30.0;
+}
+
+PictureTarget job_picture_target(const ConversionSettings& settings, const PictureShape& source) {
+    const double ratio = source.display_ratio();
+    const bool portrait = source.known() && ratio < 1.0 && !ratios_print_same(ratio, 1.0);
+    if (portrait && is_mp4_format(settings.file_format) && settings.orientation == Orientation::SameAsSource)
+        return portrait_mp4_target(settings.picture_size);
+    return picture_target(settings.picture_size, settings.file_format);
+}
+
+FittedPicture fit_picture(const ConversionSettings& settings, const PictureShape& source) {
+    const PictureTarget target = job_picture_target(settings, source);
+    const bool fixed_3gp_arithmetic = !is_mp4_format(settings.file_format) && source.known() &&
+                                      source.square_pixels() && source.display_ratio() > target.ratio;
+    FittedPicture fitted = fixed_3gp_arithmetic
+                               ? fit_wide_3gp_picture(target, settings.zoom_mode, source.width, source.height)
+                               : fit_to_target(target, settings.zoom_mode, source);
+    fitted.portrait = target.height > target.width;
+    return fitted;
 }
 
 FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height) {
-    const PictureTarget target = picture_target(settings.picture_size, settings.file_format);
-    if (is_mp4_format(settings.file_format)) return fit_mp4_picture(target, settings.zoom_mode, source_width, source_height);
-    FittedPicture fitted{target.width, target.height, 0, 0};
-    if (source_width <= 0 || source_height <= 0) return fitted;
-
-    const double source_ratio = static_cast<double>(source_width) / source_height;
-    const bool same_ratio = ratios_print_same(source_ratio, target.ratio);
-    if (same_ratio || source_ratio <= target.ratio) return fitted;
-
-    switch (settings.zoom_mode) {
-    case ZoomMode::LetterBox: {
-        const int fit = truncate_to_int(target.width / source_ratio);
-        fitted.pad = (target.height - fit) / 2;
-        fitted.height = target.height - 2 * fitted.pad;
-        break;
-    }
-    case ZoomMode::PanAndScan:
-        fitted.width = truncate_to_int(target.height * source_ratio);
-        fitted.crop = truncate_to_int((fitted.width - target.width) * 0.5);
-        // The engine takes the bands from the source picture: a source narrower than both bands
-        // would leave nothing to scale, so there the bands are measured in its own columns and
-        // "-s" still ends at the target width once the bands are taken off.
-        if (2 * make_even(fitted.crop) >= source_width) {
-            fitted.crop = truncate_to_int((source_width - source_height * target.ratio) * 0.5);
-            fitted.width = target.width + 2 * make_even(fitted.crop);
-        }
-        break;
-    default:
-        break;
-    }
-    // The engine refuses odd sizes, pads and crops; the height above was taken before rounding,
-    // so an odd pad makes the coded picture two rows taller than the target.
-    fitted.width = make_even(fitted.width);
-    fitted.height = make_even(fitted.height);
-    fitted.pad = make_even(fitted.pad);
-    fitted.crop = make_even(fitted.crop);
-    return fitted;
+    return fit_picture(settings, square_picture(source_width, source_height));
 }
 
 std::string output_title(const std::string& path) {
@@ -284,8 +339,14 @@ std::vector<std::string> job_tokens(const ConversionSettings& settings, const st
         "-s", number(picture.width) + "x" + number(picture.height),
         "-padtop", number(picture.pad),
         "-padbottom", number(picture.pad),
-        "-cropleft", number(picture.crop),
-        "-cropright", number(picture.crop),
+    });
+    // Only narrow sources have bands at their sides or source rows cut.
+    if (picture.pad_left_right > 0)
+        tokens.insert(tokens.end(), {"-padleft", number(picture.pad_left_right), "-padright", number(picture.pad_left_right)});
+    tokens.insert(tokens.end(), {"-cropleft", number(picture.crop), "-cropright", number(picture.crop)});
+    if (picture.crop_top_bottom > 0)
+        tokens.insert(tokens.end(), {"-croptop", number(picture.crop_top_bottom), "-cropbottom", number(picture.crop_top_bottom)});
+    tokens.insert(tokens.end(), {
         "-aspect", target.aspect,
         // Without it the engine would ask on the terminal before replacing an older output.
         "-y",
@@ -298,8 +359,9 @@ int expected_frame_count(const ConversionSettings& settings, const std::string& 
                          const SourceFrameRate& source_rate) {
     const long long seconds = duration_seconds(duration_text);
     if (!keeps_source_frame_rate(settings)) return clamp_to_int(seconds * frames_per_second(settings.frame_rate));
-    if (!source_rate.known()) return 0;
-    return clamp_to_int(seconds * source_rate.numerator / source_rate.denominator);
+    const SourceFrameRate kept = kept_frame_rate(source_rate);
+    if (!kept.known()) return 0;
+    return clamp_to_int(seconds * kept.numerator / kept.denominator);
 }
 
 std::string join_arguments(const std::vector<std::string>& tokens) {
@@ -335,9 +397,9 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         job.source_path = row.path;
         job.duration_text = row.duration_text;
 
-        int width = 0, height = 0;
-        probe_picture_size(row.path, width, height);
-        const FittedPicture picture = fit_picture(settings, width, height);
+        PictureShape shape;
+        probe_picture_shape(row.path, shape);
+        const FittedPicture picture = fit_picture(settings, shape);
         SourceFrameRate source_rate;
         if (keeps_source_frame_rate(settings))
             probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);

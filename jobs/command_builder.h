@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion_settings.h"
+#include "picture_shape.h"
 
 // One row of the source files list as the builder reads it.
 struct SourceRow {
@@ -60,26 +61,49 @@ struct SourceFrameRate {
 // Whether the job keeps the source's frame rate ("Same as source", MP4 only).
 bool keeps_source_frame_rate(const ConversionSettings& settings);
 
+// The fastest rate "Same as source" writes: phones' decoders are built for it, and the H.264
+// levels that phones declare allow no more at 720p.
+constexpr int MAX_KEPT_FRAMES_PER_SECOND = 60;
+
+// The rate "Same as source" writes for a source rate: the rate itself up to
+// MAX_KEPT_FRAMES_PER_SECOND; above it the largest of a half, a third, a quarter ... of it that is
+// not above, so that the encoder drops pictures evenly (120 gives 60, 100 gives 50, 90 gives 45).
+// Reduced; an unknown rate stays unknown.
+SourceFrameRate kept_frame_rate(const SourceFrameRate& source_rate);
+
 // The frame rate the encoder will run at; an unknown source rate counts as 30, what most
 // recordings use.
 double job_frames_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate);
 
+// The picture a job writes for a source of this shape: the chosen size, turned on its side
+// (1280 x 720 becomes 720 x 1280) for a portrait source when an MP4 job keeps the source's
+// orientation. A source is portrait when it shows taller than wide (pixel aspect and display
+// rotation included); one whose ratio prints as 1.00 is not.
+PictureTarget job_picture_target(const ConversionSettings& settings, const PictureShape& source);
+
 // The zoom arithmetic: the "-s" size, the bands of pad added (top and bottom, left and right) and
-// the bands of source crop taken off (left and right, top and bottom) that fit a source of
-// source_width x source_height into the chosen target picture. Every result is even. A source of
-// unknown size (either side 0 or below) is scaled to the target as it is.
-// The 3GP formats only ever pad rows and crop columns, with their fixed arithmetic (an odd band
-// makes the coded picture two rows taller or narrower than the target). MP4 gives exactly the
-// target size in every mode: LetterBox pads rows for a wider source and columns for a narrower
-// one; Pan & Scan crops source columns or rows so that what stays has the target's shape.
+// the bands of source crop taken off (left and right, top and bottom) that fit a source into the
+// job's target picture (job_picture_target()). It works on the shape the source shows (pixel
+// aspect and display rotation included); crops are counted in the source's upright coded pixels,
+// which the engine takes off before it scales. Every result is even. A source of unknown size
+// (either side 0 or below) is scaled to the target as it is.
+// Every output is exactly the target size, with one exception kept from the 3GP formats' fixed
+// arithmetic: a square-pixel source wider than a 3GP target has its rows padded or its columns
+// cropped by bands computed on the target's scale, and an odd band makes the coded picture two
+// rows taller or narrower than the target. Otherwise LetterBox pads rows for a wider source and
+// columns for a narrower one; Pan & Scan crops source columns or rows so that what stays has the
+// target's shape; Stretch scales the whole picture to the target.
 struct FittedPicture {
     int width = 0;
     int height = 0;
     int pad = 0;              // rows added above and below the scaled picture
     int crop = 0;             // source columns taken off at the left and at the right
-    int pad_left_right = 0;   // columns added left and right of the scaled picture (MP4)
-    int crop_top_bottom = 0;  // source rows taken off at the top and at the bottom (MP4)
+    int pad_left_right = 0;   // columns added left and right of the scaled picture
+    int crop_top_bottom = 0;  // source rows taken off at the top and at the bottom
+    bool portrait = false;    // the target is the chosen size turned on its side
 };
+FittedPicture fit_picture(const ConversionSettings& settings, const PictureShape& source);
+// The same for source_width x source_height square pixels, upright.
 FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height);
 
 // Whether two picture ratios print the same with two decimals ("%0.2f"): the zoom arithmetic then
@@ -104,21 +128,22 @@ std::string folder_prefix(const std::string& folder);
 bool ensure_output_folder(const std::string& folder);
 
 // The engine's argument tokens of one job, in the builder's fixed order, ending with "-y" and
-// `engine_output_path`. `source_rate` only matters for "Same as source": a known rate is given as
-// "-r", an unknown one leaves the rate to the engine.
+// `engine_output_path`. The 3GP formats name "-padleft"/"-padright" and "-croptop"/"-cropbottom"
+// only for a picture that has such bands. `source_rate` only matters for "Same as source": a
+// known rate is given as "-r" (kept_frame_rate()), an unknown one leaves the rate to the engine.
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                     const FittedPicture& picture, const std::string& engine_output_path,
                                     const SourceFrameRate& source_rate = {});
 
 // Frames the job is expected to make from a duration text: whole seconds times the chosen rate,
-// or the source's own rate for "Same as source" (0 while that is unknown).
+// or kept_frame_rate() of the source's rate for "Same as source" (0 while that is unknown).
 int expected_frame_count(const ConversionSettings& settings, const std::string& duration_text,
                          const SourceFrameRate& source_rate = {});
 
 // The tokens joined by single "?" characters.
 std::string join_arguments(const std::vector<std::string>& tokens);
 
-// Builds one job per ticked row, in row order: probes each source's picture size (and its frame
+// Builds one job per ticked row, in row order: probes each source's picture shape (and its frame
 // rate for "Same as source"), creates the
 // output folder, and gives a job whose output path would equal a source of the batch or an output
 // path of an earlier job the next free title "title (2)", "title (3)", ...

@@ -56,6 +56,11 @@ const ChoiceList& zoom_mode_choices() {
     return list;
 }
 
+const ChoiceList& orientation_choices() {
+    static const ChoiceList list{{"Same as source", "Always landscape"}, 0};
+    return list;
+}
+
 const ChoiceList& existing_files_choices() {
     static const ChoiceList list{{"Keep both", "Replace", "Skip"}, 0};
     return list;

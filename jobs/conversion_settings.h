@@ -8,6 +8,11 @@
 // position in the zoom mode list.
 enum class ZoomMode : int { LetterBox = 0, PanAndScan = 1, Stretch = 2 };
 
+// Whether an MP4 file of a portrait source is portrait too (the chosen size turned on its side)
+// or always landscape; the value is the item's position in orientation_choices(). The 3GP
+// formats are always landscape.
+enum class Orientation : int { SameAsSource = 0, AlwaysLandscape = 1 };
+
 // Item positions of the file format and audio format lists. The two 3GP formats share their
 // lists; MP4 (H.264 video, AAC-LC audio) has lists of its own.
 enum FileFormatIndex : int { FILE_FORMAT_3GPP = 0, FILE_FORMAT_3GPP2 = 1, FILE_FORMAT_MP4 = 2 };
@@ -39,6 +44,7 @@ struct ConversionSettings {
     int frame_rate = 3;                    // position in frame_rate_choices(file_format) ("15")
     std::string video_bit_rate = "200";    // kbit/s
     ZoomMode zoom_mode = ZoomMode::LetterBox;
+    Orientation orientation = Orientation::SameAsSource;
     ExistingFiles existing_files = ExistingFiles::KeepBoth;
 };
 
@@ -62,6 +68,7 @@ const ChoiceList& picture_size_choices(int file_format = FILE_FORMAT_3GPP);   //
 const ChoiceList& frame_rate_choices(int file_format = FILE_FORMAT_3GPP);     // "5" ... "30 (NTSC)"; MP4 adds "Same as source"
 const ChoiceList& video_bit_rate_choices(int file_format = FILE_FORMAT_3GPP); // 3GP: "40" ... "1200"; MP4: "300" ... "4000"
 const ChoiceList& zoom_mode_choices();                                        // "LetterBox", "Pan & Scan", "Stretch"
+const ChoiceList& orientation_choices();                                      // "Same as source", "Always landscape"
 const ChoiceList& existing_files_choices();                                   // "Keep both", "Replace", "Skip"
 
 // The video bit rate item that suits a picture size: MP4 has one per size, the 3GP formats keep
@@ -86,7 +93,7 @@ void apply_audio_format(ConversionSettings& settings, int audio_format);
 // Sets `file_format`. When the new format has other lists than the old one (3GP <-> MP4), every
 // choice that depends on them (audio format and its three lists, picture size, frame rate, video
 // bit rate) is reset to the new format's defaults; between 3GPP and 3GPP2 the choices stay.
-// Output folder, volume and zoom mode never change.
+// Output folder, volume, zoom mode and orientation never change.
 void apply_file_format(ConversionSettings& settings, int file_format);
 
 // Sets `picture_size`; with MP4 the video bit rate becomes the one that suits the size.

@@ -9,14 +9,16 @@ namespace {
 // arithmetic must not lose a pixel to that.
 constexpr double ROUNDING_SLACK = 1e-6;
 
-// The length that the picture gets of `total` when it would fill `wanted`: the whole pixels of
-// `wanted`, made shorter where needed so that the two equal bands beside it are even (the
-// difference to `total` a multiple of 4), and never less than the shortest such length above 0.
+// The length that the picture gets of `total` when it would fill `wanted`: the length nearest to
+// `wanted` (the shorter one of two as near) that leaves two equal even bands beside it (the
+// difference to `total` a multiple of 4), never less than the shortest such length above 0.
 int fill_length(int total, double wanted) {
     const int smallest = total % 4 == 0 ? 4 : total % 4;
     const double clamped = std::clamp(wanted + ROUNDING_SLACK, static_cast<double>(smallest), static_cast<double>(total));
-    const int length = static_cast<int>(clamped);
-    return length - (4 - (total - length) % 4) % 4;
+    const int whole = static_cast<int>(clamped);
+    const int shorter = whole - (4 - (total - whole) % 4) % 4;
+    const int longer = shorter + 4;
+    return longer <= total && longer - wanted < wanted - shorter ? longer : shorter;
 }
 
 // Half of what is left when `kept` of `length` source pixels stay, cut to an even number and
@@ -28,10 +30,10 @@ int even_band(int length, double kept) {
 
 }  // namespace
 
-FittedPicture fit_mp4_picture(const PictureTarget& target, ZoomMode mode, int source_width, int source_height) {
-    FittedPicture fitted{target.width, target.height, 0, 0, 0, 0};
-    if (source_width <= 0 || source_height <= 0) return fitted;
-    const double source_ratio = static_cast<double>(source_width) / source_height;
+FittedPicture fit_to_target(const PictureTarget& target, ZoomMode mode, const PictureShape& source) {
+    FittedPicture fitted{target.width, target.height};
+    if (!source.known()) return fitted;
+    const double source_ratio = source.display_ratio();
     if (ratios_print_same(source_ratio, target.ratio)) return fitted;
     const bool wider = source_ratio > target.ratio;
 
@@ -48,10 +50,10 @@ FittedPicture fit_mp4_picture(const PictureTarget& target, ZoomMode mode, int so
     case ZoomMode::PanAndScan:
         // "-s" is the size before the crop options take the bands off again, so it grows by them.
         if (wider) {
-            fitted.crop = even_band(source_width, source_height * target.ratio);
+            fitted.crop = even_band(source.width, source.height * target.ratio / source.pixel_aspect());
             fitted.width = target.width + 2 * fitted.crop;
         } else {
-            fitted.crop_top_bottom = even_band(source_height, source_width / target.ratio);
+            fitted.crop_top_bottom = even_band(source.height, source.width * source.pixel_aspect() / target.ratio);
             fitted.height = target.height + 2 * fitted.crop_top_bottom;
         }
         break;

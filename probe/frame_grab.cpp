@@ -1,6 +1,5 @@
 #include "frame_grab.h"
 
-#include "picture_rotation.h"
 #include "probe_input.h"
 
 extern "C" {
@@ -101,13 +100,13 @@ bool grab_picture(const std::string& path, std::optional<double> position_second
             have_picture = true;
             const int64_t time = kept->best_effort_timestamp;
             if (target == AV_NOPTS_VALUE || time == AV_NOPTS_VALUE || time >= target) {
-                picture.rotation_degrees = display_rotation(stream);
+                picture.shape = stream_picture_shape(stream);
                 return to_rgb(*kept, picture, error);
             }
         }
         if (input_ended) break;
     }
     if (!have_picture) return fail(error, "no picture could be decoded");
-    picture.rotation_degrees = display_rotation(stream);
+    picture.shape = stream_picture_shape(stream);
     return to_rgb(*kept, picture, error);
 }

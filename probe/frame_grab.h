@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "picture_shape.h"
+
 struct GrabbedPicture {
     int width = 0;   // the coded size, as the converter reads the source
     int height = 0;
     std::vector<std::uint32_t> pixels;  // width x height, rows top down, 0xffRRGGBB
-    // Clockwise turn that stands the picture upright, as the converter turns it: 0, 90, 180 or 270.
-    int rotation_degrees = 0;
+    // The stream's shape as the converter reads it: the clockwise turn (shape.rotation) that
+    // stands these pixels upright, and the pixel aspect once they stand.
+    PictureShape shape;
 };
 
 // Where a picture "a little into" a file lies: a tenth of its duration, at most `longest`

@@ -4,25 +4,13 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 }
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-// Players turn a picture whose display matrix turns it a quarter way round; the converter turns it
-// the same way, so the picture is as tall as it is wide the other way.
-bool turned_on_its_side(const AVStream* stream) {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix) return false;
-    const double degrees = av_display_rotation_get(matrix);
-    return !std::isnan(degrees) && std::fabs(std::fabs(std::remainder(degrees, 180.0)) - 90.0) < 1.0;
-}
 
 // Rates above this are timestamp resolutions, not pictures per second.
 constexpr double MAX_SOURCE_FRAME_RATE = 240.0;
@@ -50,27 +38,34 @@ std::string format_duration(int64_t duration_us) {
 }
 
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error) {
+                      std::string* error, PictureShape* shape) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVInputFormat* format = input->iformat;
     type_text = format->long_name ? format->long_name : format->name;
     duration_text = format_duration(input->duration);
+    if (const AVStream* stream = first_picture_stream(input.get()); stream && shape)
+        *shape = stream_picture_shape(stream);
     return true;
 }
 
-bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error) {
+bool probe_picture_shape(const std::string& path, PictureShape& shape, std::string* error) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     if (const AVStream* stream = first_picture_stream(input.get())) {
-        const AVCodecParameters* parameters = stream->codecpar;
-        const bool turned = turned_on_its_side(stream);
-        width = turned ? parameters->height : parameters->width;
-        height = turned ? parameters->width : parameters->height;
+        shape = stream_picture_shape(stream);
         return true;
     }
     if (error) *error = "no video stream";
     return false;
+}
+
+bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error) {
+    PictureShape shape;
+    if (!probe_picture_shape(path, shape, error)) return false;
+    width = shape.width;
+    height = shape.height;
+    return true;
 }
 
 bool probe_frame_rate(const std::string& path, int& numerator, int& denominator, std::string* error) {

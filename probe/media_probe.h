@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture_shape.h"
+
 // The duration text shown for a container that reports no duration; duration_seconds() reads it
 // as 0.
 inline constexpr const char* UNKNOWN_DURATION_TEXT = "--:--:--";
@@ -15,15 +17,19 @@ inline constexpr const char* UNKNOWN_DURATION_TEXT = "--:--:--";
 std::string format_duration(int64_t duration_us);
 
 // Fills type_text with the container's long name and duration_text with format_duration() of its
-// duration. Returns false when the file cannot be opened or its stream information cannot be
-// read; the two texts are then left as they were and `error` (if given) receives the reason.
+// duration, and `shape` (if given) as probe_picture_shape() does, left as it is without a video
+// stream. Returns false when the file cannot be opened or its stream information cannot be
+// read; the texts are then left as they were and `error` (if given) receives the reason.
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, PictureShape* shape = nullptr);
 
-// Stores the size of the first video stream as players show it: the coded size, with width and
-// height swapped when its display matrix turns it a quarter way round (phone recordings); other
-// streams are passed over. Returns false, storing nothing, when the file cannot be read or has no
-// video stream.
+// Stores the picture shape of the first video stream (stream_picture_shape()); other streams,
+// and cover art, are passed over. Returns false, storing nothing, when the file cannot be read or
+// has no video stream.
+bool probe_picture_shape(const std::string& path, PictureShape& shape, std::string* error = nullptr);
+
+// Stores the upright coded size of probe_picture_shape(): width and height swapped when the
+// display matrix turns the pictures a quarter way round (phone recordings).
 bool probe_picture_size(const std::string& path, int& width, int& height, std::string* error = nullptr);
 
 // Stores the frame rate of the first video stream (as probe_picture_size() chooses it) as a

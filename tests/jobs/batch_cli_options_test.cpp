@@ -77,6 +77,9 @@ TEST(BatchCliOptions, Mp4TakesItsOwnLists) {
     options = {};
     ASSERT_TRUE(parse({"-o", "out", "--file-format", "MP4", "--picture-size", "640x360", "a.avi"}, options, error));
     EXPECT_EQ(options.settings.video_bit_rate, "1000");
+    EXPECT_EQ(options.settings.orientation, Orientation::SameAsSource);
+    ASSERT_TRUE(parse({"-o", "out", "--file-format", "MP4", "--orientation", "always landscape", "a.avi"}, options, error));
+    EXPECT_EQ(options.settings.orientation, Orientation::AlwaysLandscape);
 }
 
 TEST(BatchCliOptions, JobsDefaultsToTheCoresAndTakesEitherSpelling) {
@@ -102,6 +105,7 @@ TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
         {{"-o", "out", "--volume", "201", "a.avi"}, "from -200 to 200"},
         {{"-o", "out", "--volume", "loud", "a.avi"}, "from -200 to 200"},
         {{"-o", "out", "--zoom-mode", "fill", "a.avi"}, "\"LetterBox\", \"Pan & Scan\", \"Stretch\""},
+        {{"-o", "out", "--orientation", "upright", "a.avi"}, "\"Same as source\", \"Always landscape\""},
         {{"-o", "out", "--frame-rate", "60", "a.avi"}, "\"30 (NTSC)\""},
         {{"-o", "out", "--frame-rate", "Same as source", "a.avi"}, "\"30 (NTSC)\""},
         {{"-o", "out", "--file-format", "mkv", "a.avi"}, "\"3GPP\", \"3GPP2\", \"MP4 (H.264 + AAC)\""},

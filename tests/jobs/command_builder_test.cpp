@@ -46,8 +46,7 @@ TEST(FitPicture, ZoomTable) {
         {854, 480, QCIF, LetterBox, 176, 98, 24, 0},
         {352, 288, QCIF, LetterBox, 176, 144, 0, 0},
         {352, 288, CIF, PanAndScan, 352, 288, 0, 0},
-        {480, 640, QCIF, LetterBox, 176, 144, 0, 0},
-        {480, 640, QCIF, PanAndScan, 176, 144, 0, 0},
+        {480, 640, QCIF, Stretch, 176, 144, 0, 0},
         {1280, 720, CIF, Stretch, 352, 288, 0, 0},
         // Unknown source size (the probe found no picture): the target as it is.
         {0, 0, QCIF, LetterBox, 176, 144, 0, 0},
@@ -107,6 +106,7 @@ TEST(FitPicture, Mp4TargetsComeOutAtExactlyTheirSize) {
         apply_file_format(settings, FILE_FORMAT_MP4);
         settings.picture_size = picture_size_choices(FILE_FORMAT_MP4).index_of(c.target);
         settings.zoom_mode = c.mode;
+        settings.orientation = Orientation::AlwaysLandscape;
         const FittedPicture fitted = fit_picture(settings, c.source_width, c.source_height);
         const std::string label = std::to_string(c.source_width) + "x" + std::to_string(c.source_height) + " into " +
                                   c.target + " mode " + std::to_string(static_cast<int>(c.mode));
@@ -134,11 +134,201 @@ TEST(FitPicture, Mp4ExtremeShapesKeepAPicture) {
         for (const auto& [w, h] : {std::pair{2000000, 2}, std::pair{2, 2000000}}) {
             settings.zoom_mode = mode;
             const FittedPicture fitted = fit_picture(settings, w, h);
+            const PictureTarget target = job_picture_target(settings, square_picture(w, h));
             EXPECT_GT(fitted.width - 2 * fitted.crop, 0);
             EXPECT_GT(fitted.height - 2 * fitted.crop_top_bottom, 0);
-            EXPECT_EQ(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right, 1280);
-            EXPECT_EQ(fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad, 720);
+            EXPECT_EQ(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right, target.width);
+            EXPECT_EQ(fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad, target.height);
         }
+    }
+}
+
+// Sources from 1:4 to 4:1 as players show them, with square and with non-square pixels.
+struct ShapeCase {
+    const char* name;
+    PictureShape shape;
+};
+const ShapeCase SHAPES[] = {
+    {"1:4", square_picture(480, 1920)},   {"9:16", square_picture(1080, 1920)}, {"3:4", square_picture(480, 640)},
+    {"1:1", square_picture(720, 720)},    {"4:3", square_picture(640, 480)},    {"16:9", square_picture(1280, 720)},
+    {"2.39:1", square_picture(1920, 804)}, {"4:1", square_picture(1920, 480)},
+    {"PAL 16:9", {720, 576, 64, 45}},     {"PAL 4:3", {720, 576, 16, 15}},     {"NTSC 16:9", {720, 480, 40, 33}},
+    {"HDV", {1440, 1080, 4, 3}},          {"portrait, wide pixels", {480, 1280, 4, 3}},
+};
+
+// The value after `option` in the tokens, or "" when the option is not there.
+std::string value_after(const std::vector<std::string>& tokens, const std::string& option) {
+    const auto found = std::find(tokens.begin(), tokens.end(), option);
+    return found == tokens.end() || found + 1 == tokens.end() ? std::string() : *(found + 1);
+}
+
+TEST(FitPicture, EveryShapeFillsItsTargetAtTheShapeItShows) {
+    for (int format : {FILE_FORMAT_3GPP, FILE_FORMAT_MP4}) {
+        for (int size = 0; size < static_cast<int>(picture_size_choices(format).items.size()); ++size) {
+            for (ZoomMode mode : {ZoomMode::LetterBox, ZoomMode::PanAndScan, ZoomMode::Stretch}) {
+                for (Orientation orientation : {Orientation::SameAsSource, Orientation::AlwaysLandscape}) {
+                    for (const ShapeCase& c : SHAPES) {
+                        ConversionSettings settings;
+                        apply_file_format(settings, format);
+                        settings.picture_size = size;
+                        settings.zoom_mode = mode;
+                        settings.orientation = orientation;
+                        SCOPED_TRACE(std::string(c.name) + " into " + picture_size_choices(format).items[size] + " mode " +
+                                     std::to_string(static_cast<int>(mode)) + " orientation " +
+                                     std::to_string(static_cast<int>(orientation)));
+                        const PictureTarget target = job_picture_target(settings, c.shape);
+                        const FittedPicture fitted = fit_picture(settings, c.shape);
+                        const int coded_width = fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right;
+                        const int coded_height = fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad;
+                        const double ratio = c.shape.display_ratio();
+                        const bool portrait_file = format == FILE_FORMAT_MP4 && orientation == Orientation::SameAsSource &&
+                                                   ratio < 0.995;
+                        EXPECT_EQ(fitted.portrait, portrait_file);
+                        EXPECT_EQ(target.height > target.width, portrait_file);
+                        // The 3GP formats' own arithmetic for square-pixel sources wider than
+                        // their target: an odd band makes the picture two rows taller or narrower.
+                        const bool fixed_arithmetic = format != FILE_FORMAT_MP4 && c.shape.square_pixels() && ratio > target.ratio;
+                        if (fixed_arithmetic) {
+                            EXPECT_LE(std::abs(coded_width - target.width) + std::abs(coded_height - target.height), 2);
+                        } else {
+                            EXPECT_EQ(coded_width, target.width);
+                            EXPECT_EQ(coded_height, target.height);
+                        }
+                        for (int band : {fitted.width, fitted.height, fitted.pad, fitted.crop, fitted.pad_left_right,
+                                         fitted.crop_top_bottom})
+                            EXPECT_EQ(band % 2, 0);
+                        EXPECT_LT(2 * fitted.crop, c.shape.width);
+                        EXPECT_LT(2 * fitted.crop_top_bottom, c.shape.height);
+                        // A circle stays a circle: what is kept of the source shows at the shape
+                        // of the picture it becomes, but for the even sizes (2 pixels of the
+                        // picture's shorter side) and 1 per cent.
+                        if (mode != ZoomMode::Stretch && !fixed_arithmetic) {
+                            const double kept = (c.shape.width - 2 * fitted.crop) * c.shape.pixel_aspect() /
+                                                (c.shape.height - 2 * fitted.crop_top_bottom);
+                            const int picture_width = fitted.width - 2 * fitted.crop;
+                            const int picture_height = fitted.height - 2 * fitted.crop_top_bottom;
+                            const double shown = static_cast<double>(picture_width) / picture_height;
+                            EXPECT_NEAR(shown / kept, 1.0, std::max(0.01, 2.001 / std::min(picture_width, picture_height)));
+                        }
+                        // The job asks the engine for exactly these numbers.
+                        const std::vector<std::string> tokens = job_tokens(settings, "/in.avi", fitted, "/o");
+                        EXPECT_EQ(value_after(tokens, "-s"), std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
+                        EXPECT_EQ(value_after(tokens, "-padtop"), std::to_string(fitted.pad));
+                        EXPECT_EQ(value_after(tokens, "-cropleft"), std::to_string(fitted.crop));
+                        const bool all_bands = format == FILE_FORMAT_MP4;
+                        EXPECT_EQ(value_after(tokens, "-padleft"), all_bands || fitted.pad_left_right
+                                                                        ? std::to_string(fitted.pad_left_right) : "");
+                        EXPECT_EQ(value_after(tokens, "-croptop"), all_bands || fitted.crop_top_bottom
+                                                                         ? std::to_string(fitted.crop_top_bottom) : "");
+                        EXPECT_EQ(value_after(tokens, "-aspect"),
+                                  std::to_string(target.width) + ":" + std::to_string(target.height));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The picture part of a job's arguments, from "-s" to the "-aspect" value.
+std::string picture_arguments(const ConversionSettings& settings, const PictureShape& shape) {
+    const std::vector<std::string> tokens = job_tokens(settings, "/in.avi", fit_picture(settings, shape), "/o");
+    const auto from = std::find(tokens.begin(), tokens.end(), "-s");
+    const auto to = std::find(tokens.begin(), tokens.end(), "-aspect");
+    return join_arguments(std::vector<std::string>(from, to == tokens.end() ? to : to + 2));
+}
+
+TEST(JobTokens, NarrowSourcesIn3gpGetBandsAtTheSidesOrLoseTopAndBottom) {
+    const struct {
+        PictureShape shape;
+        ZoomMode mode;
+        const char* arguments;
+    } cases[] = {
+        {square_picture(480, 640), ZoomMode::LetterBox,
+         "-s?108x144?-padtop?0?-padbottom?0?-padleft?34?-padright?34?-cropleft?0?-cropright?0?-aspect?176:144"},
+        {square_picture(480, 640), ZoomMode::PanAndScan,
+         "-s?176x388?-padtop?0?-padbottom?0?-cropleft?0?-cropright?0?-croptop?122?-cropbottom?122?-aspect?176:144"},
+        {square_picture(480, 640), ZoomMode::Stretch,
+         "-s?176x144?-padtop?0?-padbottom?0?-cropleft?0?-cropright?0?-aspect?176:144"},
+        // Shown 16:9 (PAL with wide pixels): letterboxed like a square-pixel 16:9 source.
+        {{720, 576, 64, 45}, ZoomMode::LetterBox,
+         "-s?176x100?-padtop?22?-padbottom?22?-cropleft?0?-cropright?0?-aspect?176:144"},
+        // Its sides cut in its own pixels: 112 of 720 each side leave 496, shown at 11:9.
+        {{720, 576, 64, 45}, ZoomMode::PanAndScan,
+         "-s?400x144?-padtop?0?-padbottom?0?-cropleft?112?-cropright?112?-aspect?176:144"},
+        // A square-pixel landscape source keeps the fixed arithmetic.
+        {square_picture(640, 480), ZoomMode::PanAndScan,
+         "-s?192x144?-padtop?0?-padbottom?0?-cropleft?8?-cropright?8?-aspect?176:144"},
+    };
+    for (const auto& c : cases) {
+        ConversionSettings settings;
+        settings.zoom_mode = c.mode;
+        EXPECT_EQ(picture_arguments(settings, c.shape), c.arguments);
+        settings.file_format = FILE_FORMAT_3GPP2;
+        EXPECT_EQ(picture_arguments(settings, c.shape), c.arguments);
+    }
+}
+
+TEST(JobTokens, Mp4KeepsPortraitSourcesPortraitUnlessAskedForLandscape) {
+    constexpr Orientation SAME = Orientation::SameAsSource, LANDSCAPE = Orientation::AlwaysLandscape;
+    const struct {
+        PictureShape shape;
+        Orientation orientation;
+        const char* size;
+        const char* arguments;
+    } cases[] = {
+        {square_picture(1080, 1920), SAME, "1280 x 720", "-level?31?-s?720x1280?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                         "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?720:1280"},
+        {square_picture(1080, 1920), LANDSCAPE, "1280 x 720", "-level?31?-s?404x720?-padtop?0?-padbottom?0?-padleft?438?-padright?438"
+                                                              "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"},
+        {square_picture(1080, 1920), SAME, "854 x 480", "-level?31?-s?480x854?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                        "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?480:854"},
+        {square_picture(480, 640), SAME, "1280 x 720", "-level?31?-s?720x960?-padtop?160?-padbottom?160?-padleft?0?-padright?0"
+                                                       "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?720:1280"},
+        // Shown 16:9 and 1:1 sources stay landscape.
+        {{720, 576, 64, 45}, SAME, "1280 x 720", "-level?31?-s?1280x720?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"},
+        {square_picture(720, 720), SAME, "1280 x 720", "-level?31?-s?720x720?-padtop?0?-padbottom?0?-padleft?280?-padright?280"
+                                                       "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"},
+    };
+    for (const auto& c : cases) {
+        ConversionSettings settings;
+        apply_file_format(settings, FILE_FORMAT_MP4);
+        apply_picture_size(settings, picture_size_choices(FILE_FORMAT_MP4).index_of(c.size));
+        settings.frame_rate = frame_rate_choices(FILE_FORMAT_MP4).index_of("30 (NTSC)");
+        settings.orientation = c.orientation;
+        const std::vector<std::string> tokens = job_tokens(settings, "/in.mp4", fit_picture(settings, c.shape), "/o");
+        const auto from = std::find(tokens.begin(), tokens.end(), "-level");
+        const auto to = std::find(tokens.begin(), tokens.end(), "-aspect");
+        ASSERT_NE(to, tokens.end());
+        EXPECT_EQ(join_arguments(std::vector<std::string>(from, to + 2)), c.arguments);
+    }
+    // The 3GP formats stay landscape.
+    ConversionSettings settings;
+    EXPECT_EQ(job_picture_target(settings, square_picture(1080, 1920)).width, 176);
+}
+
+TEST(JobTokens, SameAsSourceKeepsAtMostSixtyFramesASecond) {
+    const struct {
+        SourceFrameRate source;
+        const char* rate;
+        int frames_in_ten_seconds;
+        int level;  // at 1280 x 720
+    } cases[] = {
+        {{30000, 1001}, "30000/1001", 299, 31}, {{50, 1}, "50", 500, 32},   {{60, 1}, "60", 600, 32},
+        {{120000, 1001}, "60000/1001", 599, 32}, {{120, 1}, "60", 600, 32},  {{100, 1}, "50", 500, 32},
+        {{90, 1}, "45", 450, 32},               {{144, 1}, "48", 480, 32},  {{200, 1}, "50", 500, 32},
+        {{240, 1}, "60", 600, 32},
+    };
+    ConversionSettings settings;
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    settings.frame_rate = FRAME_RATE_SAME_AS_SOURCE;
+    const FittedPicture picture = fit_picture(settings, 1280, 720);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source.numerator) + "/" + std::to_string(c.source.denominator));
+        const std::vector<std::string> tokens = job_tokens(settings, "/in.mp4", picture, "/o.mp4", c.source);
+        EXPECT_EQ(value_after(tokens, "-r"), c.rate);
+        EXPECT_EQ(value_after(tokens, "-level"), std::to_string(c.level));
+        EXPECT_EQ(expected_frame_count(settings, "00:00:10", c.source), c.frames_in_ten_seconds);
     }
 }
 
@@ -389,10 +579,16 @@ TEST(BuildJobs, Mp4ArgumentLists) {
     settings = mp4_settings(dir.file("out"), "640 x 360", "25 (PAL)");
     job = build_jobs(settings, {{portrait, "00:00:10", "AVI", true}}).at(0);
     EXPECT_EQ(job.arguments, mp4_arguments(portrait, "?-r?25?-b?1000k?-pix_fmt?yuv420p?-profile?main?-level?30"
+                                                     "?-s?360x480?-padtop?80?-padbottom?80?-padleft?0?-padright?0"
+                                                     "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?360:640"
+                                                     "?-movflags?+faststart?-y?" + dir.file("out/upright.mp4")));
+    EXPECT_EQ(job.expected_frames, 250);
+    settings.orientation = Orientation::AlwaysLandscape;
+    job = build_jobs(settings, {{portrait, "00:00:10", "AVI", true}}).at(0);
+    EXPECT_EQ(job.arguments, mp4_arguments(portrait, "?-r?25?-b?1000k?-pix_fmt?yuv420p?-profile?main?-level?30"
                                                      "?-s?268x360?-padtop?0?-padbottom?0?-padleft?186?-padright?186"
                                                      "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?640:360"
                                                      "?-movflags?+faststart?-y?" + dir.file("out/upright.mp4")));
-    EXPECT_EQ(job.expected_frames, 250);
 
     settings = mp4_settings(dir.file("out"), "480 x 360", "24 (Film)");
     settings.video_bit_rate = "4000";

@@ -19,8 +19,10 @@ TEST(ConversionSettings, FreshRecordHoldsTheListDefaults) {
     EXPECT_EQ(settings.video_bit_rate, video_bit_rate_choices().default_item());
     EXPECT_EQ(settings.video_bit_rate, "200");
     EXPECT_EQ(zoom_mode_choices().items[static_cast<int>(settings.zoom_mode)], "LetterBox");
+    EXPECT_EQ(orientation_choices().items[static_cast<int>(settings.orientation)], "Same as source");
     for (const ChoiceList* list : {&file_format_choices(), &audio_format_choices(), &picture_size_choices(),
-                                   &frame_rate_choices(), &video_bit_rate_choices(), &zoom_mode_choices()})
+                                   &frame_rate_choices(), &video_bit_rate_choices(), &zoom_mode_choices(),
+                                   &orientation_choices()})
         EXPECT_EQ(list->default_item(), list->items[list->default_index]);
 }
 

@@ -45,7 +45,7 @@ TEST(FrameGrab, PictureHasTheSizeTheConverterReads) {
         const std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
         EXPECT_GT(colours.size(), 16u);
         for (std::uint32_t pixel : {picture.pixels.front(), picture.pixels.back()}) EXPECT_EQ(pixel >> 24, 0xffu);
-        EXPECT_EQ(picture.rotation_degrees, 0);
+        EXPECT_EQ(picture.shape.rotation, 0);
     }
 }
 

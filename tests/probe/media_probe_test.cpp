@@ -54,6 +54,56 @@ TEST(ProbePictureSize, TakesTheFirstVideoStreamAfterAudio) {
     EXPECT_EQ(height, 64);
 }
 
+// How players show the picture: the pixel aspect of the stream before the container's, and the
+// display rotation, which turns the picture and its pixels upright.
+TEST(ProbePictureShape, PixelAspectAndRotationAsPlayersShowThem) {
+    struct ShapeCase {
+        const char* name;
+        ClipSpec spec;
+        PictureShape shape;
+    };
+    const auto clip = [](const char* container, int width, int height, AVRational stream_aspect,
+                         AVRational container_aspect, int rotation) {
+        ClipSpec spec;
+        spec.container = container;
+        spec.width = width;
+        spec.height = height;
+        spec.duration = 0.2;
+        spec.audio = false;
+        spec.pixel_aspect = stream_aspect;
+        spec.container_pixel_aspect = container_aspect;
+        spec.rotation = rotation;
+        return spec;
+    };
+    const AVRational none{0, 1}, square{1, 1};
+    const ShapeCase cases[] = {
+        {"pal_wide.avi", clip("avi", 720, 576, {64, 45}, none, 0), {720, 576, 64, 45, 0}},
+        {"pal_four_three.mp4", clip("mp4", 720, 576, none, {16, 15}, 0), {720, 576, 16, 15, 0}},
+        {"dv_pal.dv", clip("dv", 720, 576, none, none, 0), {720, 576, 16, 15, 0}},
+        {"phone_90.mp4", clip("mp4", 320, 180, square, none, 90), {180, 320, 1, 1, 90}},
+        {"phone_180.mp4", clip("mp4", 320, 180, square, none, 180), {320, 180, 1, 1, 180}},
+        {"wide_pixels_270.mp4", clip("mp4", 320, 180, {4, 3}, none, 270), {180, 320, 3, 4, 270}},
+        {"no_aspect.mkv", clip("matroska", 96, 64, none, none, 0), {96, 64, 1, 1, 0}},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = fixture_clip(c.name, c.spec);
+        PictureShape shape;
+        std::string error;
+        ASSERT_TRUE(probe_picture_shape(path, shape, &error)) << error;
+        EXPECT_EQ(shape.width, c.shape.width);
+        EXPECT_EQ(shape.height, c.shape.height);
+        EXPECT_EQ(shape.pixel_aspect_num, c.shape.pixel_aspect_num);
+        EXPECT_EQ(shape.pixel_aspect_den, c.shape.pixel_aspect_den);
+        EXPECT_EQ(shape.rotation, c.shape.rotation);
+        // The source list reads the same shape when the file is added.
+        PictureShape listed;
+        std::string type, duration;
+        ASSERT_TRUE(probe_media_info(path, type, duration, nullptr, &listed));
+        EXPECT_EQ(listed.display_ratio(), shape.display_ratio());
+    }
+}
+
 TEST(ProbePictureSize, AudioOnlyFileStoresNothing) {
     ClipSpec spec;
     spec.container = "matroska";

@@ -15,7 +15,7 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Preview"));
 }
 
-void PicturePreview::SetPicture(const QImage& picture, const QString& message) {
+void PicturePreview::SetPicture(const PreviewPicture& picture, const QString& message) {
     picture_ = picture;
     message_ = picture.isNull() ? message : QString();
     update();
@@ -28,7 +28,7 @@ void PicturePreview::SetSettings(const ConversionSettings& settings) {
 
 PreviewGeometry PicturePreview::Geometry() const {
     if (picture_.isNull()) return {};
-    return preview_geometry(settings_, picture_.width(), picture_.height());
+    return preview_geometry(settings_, picture_.shape);
 }
 
 PreviewLayout PicturePreview::Layout() const {
@@ -40,7 +40,7 @@ PreviewLayout PicturePreview::Layout() const {
 
 QString PicturePreview::Caption() const {
     if (picture_.isNull()) return {};
-    return preview_caption(Geometry(), picture_.width(), picture_.height());
+    return preview_caption(Geometry(), picture_.shape.width, picture_.shape.height);
 }
 
 void PicturePreview::paintEvent(QPaintEvent*) {
@@ -56,7 +56,7 @@ void PicturePreview::paintEvent(QPaintEvent*) {
     // The engine's pad bands are black.
     painter.fillRect(layout.frame, Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(layout.picture, picture_, QRectF(geometry.source_kept));
+    painter.drawImage(layout.picture, picture_.image, QRectF(geometry.source_kept));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(layout.frame.adjusted(-0.5, -0.5, 0.5, 0.5));
 }

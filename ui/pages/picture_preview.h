@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "conversion_settings.h"
+#include "preview_frame_loader.h"
 #include "preview_geometry.h"
 
 class PicturePreview : public QWidget {
@@ -14,7 +15,7 @@ public:
     explicit PicturePreview(QWidget* parent = nullptr);
 
     // A null picture shows the message instead.
-    void SetPicture(const QImage& picture, const QString& message = {});
+    void SetPicture(const PreviewPicture& picture, const QString& message = {});
     void SetSettings(const ConversionSettings& settings);
 
     bool HasPicture() const { return !picture_.isNull(); }
@@ -30,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
+    PreviewPicture picture_;
     QString message_;
     ConversionSettings settings_;
 };

@@ -11,7 +11,7 @@
 
 #include "frame_grab.h"
 
-QImage load_preview_picture(const QString& path, QString* error) {
+PreviewPicture load_preview_picture(const QString& path, QString* error) {
     const std::string native = QFile::encodeName(path).toStdString();
     GrabbedPicture grabbed;
     std::string reason;
@@ -21,9 +21,12 @@ QImage load_preview_picture(const QString& path, QString* error) {
     }
     const QImage view(reinterpret_cast<const uchar*>(grabbed.pixels.data()), grabbed.width, grabbed.height,
                       grabbed.width * 4, QImage::Format_RGB32);
-    QImage picture = view.copy();
+    PreviewPicture picture{view.copy(), grabbed.shape};
     // A positive QTransform angle turns clockwise.
-    if (grabbed.rotation_degrees != 0) picture = picture.transformed(QTransform().rotate(grabbed.rotation_degrees));
+    if (grabbed.shape.rotation != 0) picture.image = picture.image.transformed(QTransform().rotate(grabbed.shape.rotation));
+    // The decoded picture's own size is what is drawn, whatever the stream header said.
+    picture.shape.width = picture.image.width();
+    picture.shape.height = picture.image.height();
     return picture;
 }
 
@@ -38,7 +41,7 @@ void PreviewFrameLoader::Load(const QString& path) {
     const QPointer<PreviewFrameLoader> self(this);
     QThreadPool::globalInstance()->start([self, request, path] {
         QString error;
-        const QImage picture = load_preview_picture(path, &error);
+        const PreviewPicture picture = load_preview_picture(path, &error);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, request, path, picture, error] {
@@ -48,7 +51,8 @@ void PreviewFrameLoader::Load(const QString& path) {
     });
 }
 
-void PreviewFrameLoader::Deliver(quint64 request, const QString& path, const QImage& picture, const QString& error) {
+void PreviewFrameLoader::Deliver(quint64 request, const QString& path, const PreviewPicture& picture,
+                                 const QString& error) {
     if (request != request_ || !on_loaded) return;
     on_loaded(path, picture, error);
 }

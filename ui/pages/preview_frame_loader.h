@@ -9,13 +9,23 @@
 
 #include <functional>
 
+#include "picture_shape.h"
+
+// A source's picture for the preview: upright, as players show it, in the source's pixels.
+struct PreviewPicture {
+    QImage image;
+    PictureShape shape;  // the image's size and pixel aspect, as the jobs read the source
+
+    bool isNull() const { return image.isNull(); }
+};
+
 class PreviewFrameLoader : public QObject {
 public:
     explicit PreviewFrameLoader(QObject* parent = nullptr);
 
-    // Called on the UI thread with the picture (upright, as players show it) or, when none can be
-    // read, a null image and the reason. Only the newest request is answered.
-    std::function<void(const QString& path, const QImage& picture, const QString& error)> on_loaded;
+    // Called on the UI thread with the picture or, when none can be read, a null picture and the
+    // reason. Only the newest request is answered.
+    std::function<void(const QString& path, const PreviewPicture& picture, const QString& error)> on_loaded;
 
     // Starts reading a picture a little into the file at path; does nothing when that file is the
     // one last asked for. An empty path drops the request in flight.
@@ -23,11 +33,11 @@ public:
     QString Path() const { return path_; }
 
 private:
-    void Deliver(quint64 request, const QString& path, const QImage& picture, const QString& error);
+    void Deliver(quint64 request, const QString& path, const PreviewPicture& picture, const QString& error);
 
     QString path_;
     quint64 request_ = 0;
 };
 
 // Reads the picture as the loader does, on the calling thread.
-QImage load_preview_picture(const QString& path, QString* error = nullptr);
+PreviewPicture load_preview_picture(const QString& path, QString* error = nullptr);

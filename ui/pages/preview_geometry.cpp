@@ -25,20 +25,24 @@ double aspect_ratio(const char* aspect, const QSize& coded) {
 
 }  // namespace
 
-PreviewGeometry preview_geometry(const ConversionSettings& settings, int source_width, int source_height) {
-    const FittedPicture fitted = fit_picture(settings, source_width, source_height);
+PreviewGeometry preview_geometry(const ConversionSettings& settings, const PictureShape& source) {
+    const FittedPicture fitted = fit_picture(settings, source);
     PreviewGeometry geometry;
     // The engine takes the crop bands off the source and off the "-s" size, scales what is left
     // to that size and adds the pad bands around it.
-    geometry.source_kept = QRect(fitted.crop, fitted.crop_top_bottom, source_width - 2 * fitted.crop,
-                                 source_height - 2 * fitted.crop_top_bottom);
+    geometry.source_kept = QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
+                                 source.height - 2 * fitted.crop_top_bottom);
     geometry.picture = QRect(fitted.pad_left_right, fitted.pad, fitted.width - 2 * fitted.crop,
                              fitted.height - 2 * fitted.crop_top_bottom);
     geometry.coded = QSize(geometry.picture.width() + 2 * fitted.pad_left_right,
                            geometry.picture.height() + 2 * fitted.pad);
-    geometry.display_ratio =
-        aspect_ratio(picture_target(settings.picture_size, settings.file_format).aspect, geometry.coded);
+    geometry.display_ratio = aspect_ratio(job_picture_target(settings, source).aspect, geometry.coded);
+    geometry.source_pixel_aspect = source.pixel_aspect();
     return geometry;
+}
+
+PreviewGeometry preview_geometry(const ConversionSettings& settings, int source_width, int source_height) {
+    return preview_geometry(settings, square_picture(source_width, source_height));
 }
 
 PreviewLayout preview_layout(const PreviewGeometry& geometry, const QSizeF& box) {
@@ -71,7 +75,7 @@ QString preview_caption(const PreviewGeometry& geometry, int source_width, int s
     if (!kept.isEmpty() && !picture.isEmpty()) {
         const double shown = geometry.display_ratio * picture.width() * geometry.coded.height() /
                              (static_cast<double>(picture.height()) * geometry.coded.width());
-        const double own = static_cast<double>(kept.width()) / kept.height();
+        const double own = kept.width() * geometry.source_pixel_aspect / kept.height();
         if (std::abs(shown / own - 1.0) > kShapeTolerance) changes << QStringLiteral("shape changed to fit");
     }
     if (changes.isEmpty()) changes << QStringLiteral("whole picture");

@@ -9,15 +9,19 @@
 #include <QString>
 
 #include "conversion_settings.h"
+#include "picture_shape.h"
 
 struct PreviewGeometry {
     QRect source_kept;           // the part of the source the job keeps, in source pixels
     QSize coded;                 // the written picture, bands included
     QRect picture;               // where the kept part lands in the written picture
     double display_ratio = 1.0;  // width / height at which players show the written picture
+    double source_pixel_aspect = 1.0;  // width of one source pixel against its height
 };
 
-// The geometry of a job for a source of source_width x source_height (both above 0).
+// The geometry of a job for a source of this shape (its size above 0), in its upright pixels.
+PreviewGeometry preview_geometry(const ConversionSettings& settings, const PictureShape& source);
+// The same for source_width x source_height square pixels.
 PreviewGeometry preview_geometry(const ConversionSettings& settings, int source_width, int source_height);
 
 // The written picture fitted into a box at its display shape and centred (`frame`), and the

@@ -20,6 +20,7 @@ inline constexpr const char* kPictureSizeKey = "PictureSize";
 inline constexpr const char* kFrameRateKey = "FrameRate";
 inline constexpr const char* kVideoBitRateKey = "VideoBitRate";
 inline constexpr const char* kZoomModeKey = "ZoomMode";
+inline constexpr const char* kOrientationKey = "Orientation";
 inline constexpr const char* kExistingFilesKey = "ExistingFiles";
 inline constexpr const char* kSimultaneousJobsKey = "SimultaneousJobs";
 

@@ -94,13 +94,13 @@ bool SettingsPage::OnInitDialog() {
                          [this](int position) { ApplyFileFormat(position); });
     }
     loader_ = new PreviewFrameLoader(Window());  // the window owns it
-    loader_->on_loaded = [this](const QString&, const QImage& picture, const QString& error) {
+    loader_->on_loaded = [this](const QString&, const PreviewPicture& picture, const QString& error) {
         if (PicturePreview* preview = Preview()) {
             preview->SetPicture(picture, QStringLiteral("No picture can be read from this file (%1).").arg(error));
         }
         UpdatePreview();
     };
-    for (int id : {kFileFormatId, kPictureSizeId, kZoomModeId}) {
+    for (int id : {kFileFormatId, kPictureSizeId, kZoomModeId, kOrientationId}) {
         if (QComboBox* combo = Combo(id)) {
             QObject::connect(combo, &QComboBox::currentIndexChanged, Window(), [this] { UpdatePreview(); });
         }
@@ -138,6 +138,7 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kFrameRateId), chosen.frame_rate);
     select_text(Combo(kVideoBitRateId), chosen.video_bit_rate);
     select_position(Combo(kZoomModeId), static_cast<int>(chosen.zoom_mode));
+    select_position(Combo(kOrientationId), static_cast<int>(chosen.orientation));
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
@@ -147,6 +148,7 @@ void SettingsPage::FillChoices() {
     shown_format_ = selected_position(Combo(kFileFormatId));
     FillFormatChoices();
     fill(Combo(kZoomModeId), zoom_mode_choices());
+    fill(Combo(kOrientationId), orientation_choices());
     fill(Combo(kExistingFilesId), existing_files_choices());
 }
 
@@ -157,6 +159,8 @@ void SettingsPage::FillFormatChoices() {
     fill(Combo(kFrameRateId), frame_rate_choices(shown_format_));
     fill(Combo(kVideoBitRateId), video_bit_rate_choices(shown_format_));
     ApplyPictureSize(selected_position(Combo(kPictureSizeId)));
+    // The 3GP formats are always landscape.
+    if (QComboBox* orientation = Combo(kOrientationId)) orientation->setEnabled(is_mp4_format(shown_format_));
 }
 
 void SettingsPage::ApplyFileFormat(int file_format) {
@@ -270,6 +274,7 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.frame_rate = selected_position(Combo(kFrameRateId));
     shown.video_bit_rate = selected_text(Combo(kVideoBitRateId));
     shown.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
+    shown.orientation = static_cast<Orientation>(selected_position(Combo(kOrientationId)));
     shown.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
     return shown;
 }

@@ -31,6 +31,7 @@ public:
     static constexpr int kPreviewCaptionId = 1051;
     static constexpr int kExistingFilesId = 1042;
     static constexpr int kSimultaneousJobsId = 1043;
+    static constexpr int kOrientationId = 1046;
 
     SettingsPage();
 
@@ -51,8 +52,8 @@ public:
     int OnNext() override;
 
     CHistoryCombo* FolderBox() const;
-    // The preview of the first ticked file, drawn with the chosen picture size, zoom mode and
-    // file format; it follows every change of those at once.
+    // The preview of the first ticked file, drawn with the chosen picture size, zoom mode, file
+    // format and orientation; it follows every change of those at once.
     PicturePreview* Preview() const;
     // The source file the preview shows or is reading; empty when no file is ticked.
     QString PreviewSource() const;

@@ -47,10 +47,20 @@ const QString kSourceFolderKey = QStringLiteral("SourceFolder");
 
 // Where the estimate of a row is kept beside its text.
 constexpr int kEstimateRole = Qt::UserRole + 10;
+// Where the Target cell keeps the source's picture shape.
+constexpr int kShapeRole = Qt::UserRole + 11;
 
-// The kind of file each row becomes: "3gp", or what the chosen file format writes.
-QString target_text(const ConversionSettings& settings) {
-    return QString::fromStdString(output_extension(settings)).mid(1);
+// The kind of file each row becomes: "3gp", or what the chosen file format writes; MP4 adds the
+// picture size, which follows the source's orientation ("mp4 720x1280").
+QString target_text(const ConversionSettings& settings, const PictureShape& shape) {
+    const QString kind = QString::fromStdString(output_extension(settings)).mid(1);
+    if (!is_mp4_format(settings.file_format) || !shape.known()) return kind;
+    const PictureTarget target = job_picture_target(settings, shape);
+    return QStringLiteral("%1 %2x%3").arg(kind).arg(target.width).arg(target.height);
+}
+
+PictureShape shape_of(const QTableWidgetItem* target) {
+    return target ? target->data(kShapeRole).value<PictureShape>() : PictureShape{};
 }
 
 // Header images of the kit: 0 no box, 1 box shown and clear.
@@ -254,11 +264,12 @@ void SourceFilesPage::AddFiles(const QStringList& paths) {
             std::string type_text;
             std::string duration_text;
             std::string error;
-            if (!probe_media_info(to_native(path), type_text, duration_text, &error)) {
+            PictureShape shape;
+            if (!probe_media_info(to_native(path), type_text, duration_text, &error, &shape)) {
                 unreadable.push_back({path, QString::fromStdString(error)});
                 continue;
             }
-            AppendRow(path, QString::fromStdString(duration_text), QString::fromStdString(type_text));
+            AppendRow(path, QString::fromStdString(duration_text), QString::fromStdString(type_text), shape);
         }
     }
     UpdateNext();
@@ -274,7 +285,8 @@ bool SourceFilesPage::IsListed(const QString& path) const {
     return false;
 }
 
-void SourceFilesPage::AppendRow(const QString& path, const QString& duration, const QString& type) {
+void SourceFilesPage::AppendRow(const QString& path, const QString& duration, const QString& type,
+                                const PictureShape& shape) {
     CellListCtrl* list = FileList();
     if (!list) return;
     list->setUpdatesEnabled(false);
@@ -283,7 +295,8 @@ void SourceFilesPage::AppendRow(const QString& path, const QString& duration, co
     list->SetCellText(row, kDurationColumn, duration);
     list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
-    list->SetCellText(row, kTargetColumn, target_text(settings));
+    if (QTableWidgetItem* target = list->item(row, kTargetColumn)) target->setData(kShapeRole, QVariant::fromValue(shape));
+    list->SetCellText(row, kTargetColumn, target_text(settings, shape));
     list->SetCellCheck(row, kCheckColumn, 1);
     if (QTableWidgetItem* estimate = list->item(row, kEstimateColumn)) {
         const std::int64_t bytes = estimated_output_bytes(settings, duration_seconds(duration.toStdString()));
@@ -319,7 +332,7 @@ void SourceFilesPage::UpdateEstimates() {
     const ConversionSettings settings = ChosenSettings();
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        list->SetCellText(row, kTargetColumn, target_text(settings));
+        list->SetCellText(row, kTargetColumn, target_text(settings, shape_of(list->item(row, kTargetColumn))));
         const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
         const std::int64_t bytes = estimated_output_bytes(settings, seconds);
         QTableWidgetItem* estimate = list->item(row, kEstimateColumn);

@@ -65,7 +65,7 @@ private:
     void ChooseFiles();
     void SetUpColumns();
     bool IsListed(const QString& path) const;
-    void AppendRow(const QString& path, const QString& duration, const QString& type);
+    void AppendRow(const QString& path, const QString& duration, const QString& type, const PictureShape& shape);
     void UpdateNext();
     void UpdateEstimates();
     void UpdateEstimateTotal();
