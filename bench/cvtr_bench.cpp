@@ -4,11 +4,17 @@
 // stereo 48 kbit/s); "mp4", H.264 1280x720 at 2000 kbit/s, 25 fps, AAC-LC 44100 Hz stereo
 // 128 kbit/s. Without a job name both run. Without a clip it makes a 60-second 640x480 25 fps clip
 // with 44.1 kHz stereo sound first.
+// cvtr_bench colour: the cost of the colour work. HDR10 sources (HEVC 10-bit, PQ, BT.2020) of
+// 1920x1080 and 3840x2160 and an SDR BT.709 one of 1920x1080 go through both jobs, once as the
+// engine converts them and once with the target's colour named as the source's own, which leaves
+// the scaler only its scaling; the two runs take turns three times and each keeps its best wall
+// and CPU time, so that a busy moment of the machine counts less.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "bench_clip.h"
+#include "colour_clip.h"
 #include "command_builder.h"
 #include "cvtr.h"
 #include "direct_pipeline.h"
@@ -62,9 +69,13 @@ BenchJob mp4_bench_job() {
 
 std::vector<BenchJob> bench_jobs() { return {{"3gp", ConversionSettings{}, default_3gp_job()}, mp4_bench_job()}; }
 
-// The engine's run of a job, with the argument list the desktop program builds for a 640x480 source.
-int run_engine_job(const ConversionSettings& settings, const std::string& source, const std::string& output) {
-    std::vector<std::string> args = job_tokens(settings, source, fit_picture(settings, 640, 480), output);
+// The engine's run of a job, with the argument list the desktop program builds for a source of the
+// given size, and `extra` tokens before the output.
+int run_engine_job(const ConversionSettings& settings, const std::string& source, const std::string& output,
+                   int source_width = 640, int source_height = 480, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args =
+        job_tokens(settings, source, fit_picture(settings, source_width, source_height), output);
+    args.insert(args.end() - 2, extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -175,10 +186,92 @@ void run_bench_job(const BenchJob& job, const std::string& source, const std::fi
     *child_status = engine_run.ok && direct_run.ok ? -1 : -2;
 }
 
+struct ColourSource {
+    const char* name;
+    ColourClip kind;
+    int width, height, seconds;
+    std::vector<std::string> own_colour;  // the target's colour named as the source's
+};
+
+// The least wall and CPU time of `runs`, kept in `best`.
+void keep_best(Measurement& best, const Measurement& run) {
+    if (!run.ok) {
+        best.ok = false;
+        return;
+    }
+    if (best.frames == 0) {
+        best = run;
+        return;
+    }
+    best.wall_seconds = std::min(best.wall_seconds, run.wall_seconds);
+    best.user_seconds = std::min(best.user_seconds, run.user_seconds);
+    best.system_seconds = std::min(best.system_seconds, run.system_seconds);
+}
+
+void run_colour_bench(const std::filesystem::path& dir, int* child_status) {
+    const std::vector<std::string> hdr10 = {"-colorspace", "bt2020nc", "-color_primaries", "bt2020",
+                                            "-color_trc", "smpte2084", "-color_range", "tv"};
+    const std::vector<std::string> bt709 = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                            "-color_trc", "bt709", "-color_range", "tv"};
+    const ColourSource sources[] = {{"1080p SDR BT.709", ColourClip::sdr_bt709, 1920, 1080, 2, bt709},
+                                    {"1080p HDR10", ColourClip::hdr_pq, 1920, 1080, 2, hdr10},
+                                    {"2160p HDR10", ColourClip::hdr_pq, 3840, 2160, 1, hdr10}};
+    av_log_set_level(AV_LOG_ERROR);
+    bool all_ok = true;
+    for (const ColourSource& source : sources) {
+        const std::string clip = (dir / "colour_source.mkv").string();
+        printf("making a %d-second %dx%d %s clip...\n", source.seconds, source.width, source.height, source.name);
+        fflush(stdout);
+        write_colour_clip(clip, source.kind, source.width, source.height, source.seconds);
+        for (const BenchJob& job : bench_jobs()) {
+            const std::string output = (dir / ("colour" + output_extension(job.settings))).string();
+            const auto run = [&](const std::vector<std::string>& extra) {
+                return [&, extra] {
+                    return run_engine_job(job.settings, clip, output, source.width, source.height, extra);
+                };
+            };
+            Measurement converted{true}, plain{true};
+            for (int round = 0; round < 3; ++round) {
+                keep_best(converted, measure(run({}), output, child_status));
+                if (*child_status != -1) return;
+                keep_best(plain, measure(run(source.own_colour), output, child_status));
+                if (*child_status != -1) return;
+            }
+            printf("%s -> %s:\n", source.name, job.name);
+            print("colour", converted, source.seconds);
+            print("plain", plain, source.seconds);
+            if (converted.ok && plain.ok)
+                printf("colour work: %+.1f%% wall, %+.1f%% user CPU\n",
+                       100.0 * (converted.wall_seconds - plain.wall_seconds) / plain.wall_seconds,
+                       100.0 * (converted.user_seconds - plain.user_seconds) / plain.user_seconds);
+            all_ok = all_ok && converted.ok && plain.ok;
+        }
+    }
+    *child_status = all_ok ? -1 : -2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     constexpr int generated_seconds = 60;
+    if (argc > 1 && std::string(argv[1]) == "colour") {
+        char colour_template[] = "/tmp/cvtr_bench.XXXXXX";
+        const char* colour_folder = mkdtemp(colour_template);
+        if (!colour_folder) {
+            perror("mkdtemp");
+            return 1;
+        }
+        int child_status = -1;
+        try {
+            run_colour_bench(colour_folder, &child_status);
+        } catch (const std::exception& e) {
+            fprintf(stderr, "%s\n", e.what());
+            child_status = -2;
+        }
+        if (child_status >= 0) return child_status;
+        std::filesystem::remove_all(colour_folder);
+        return child_status == -1 ? 0 : 1;
+    }
     std::vector<BenchJob> jobs = bench_jobs();
     int first_argument = 1;
     if (argc > 1) {

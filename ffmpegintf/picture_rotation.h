@@ -12,6 +12,7 @@ int display_rotation(const AVStream* stream);
 // True when the rotation swaps width and height.
 inline bool swaps_sides(int rotation) { return rotation == 90 || rotation == 270; }
 
-// A new picture: `picture` turned `rotation` degrees clockwise, in yuv420p (other pixel formats
-// are converted first). nullptr when it cannot be made; the caller owns the result.
+// A new picture: `picture` turned `rotation` degrees clockwise, in its own pixel format when that
+// is planar YUV subsampled alike both ways (its depth and range stay), else in yuv420p. nullptr
+// when it cannot be made; the caller owns the result.
 FramePtr rotated_picture(const AVFrame* picture, int rotation);

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "audio_encode_thread.h"
 #include "cvtr.h"
+#include "tone_mapping.h"
 
 // One per input file, in input order.
 struct SourceFile {
@@ -73,6 +76,9 @@ struct TargetStream {
     int rescale_video = 0;
     FramePtr scratch_picture;         // target size and pixel format, for scaling and padding
     SwsContextPtr scaler;
+    std::optional<std::pair<PictureColour, PictureColour>> scaler_colour;  // what the scaler converts between
+    std::unique_ptr<ToneMapper> tone_mapper;  // for HDR and BT.2020 pictures
+    FramePtr tone_input;              // the tone mapper's input at the target's inner size
     int scaled_height = 0;
     int crop = 0, croptop = 0, cropleft = 0;
     int pad = 0, padtop = 0, padbottom = 0, padleft = 0, padright = 0;

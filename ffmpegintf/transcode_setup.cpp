@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio_output.h"
+#include "colour_conversion.h"
 #include "picture_rotation.h"
 #include "quit_control.h"
 #include "transcode.h"
@@ -233,6 +234,7 @@ int scaler_flags() {
 }
 
 void prepare_video_target(TargetStream& target, const SourceStream& source) {
+    describe_target_colour(target.enc);
     const AVCodecContext* c = target.enc;
     const AVCodecContext* ic = source.dec;
     // The pictures reach the video path turned upright.
@@ -392,6 +394,20 @@ void list_mapping(const TranscodeRun& run) {
     }
 }
 
+// HDR pictures look washed out unless they are tone-mapped; the log says where that happens.
+void list_tone_mapping(const TranscodeRun& run) {
+    if (engine.v < 0) return;
+    for (const TargetStream& target : run.targets) {
+        if (!target.needs_encoding || target.enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+        const SourceStream& source = run.sources[target.source];
+        if (!is_high_dynamic_range(source.stream->codecpar->color_trc) ||
+            is_high_dynamic_range(target.enc->color_trc) || !ToneMapper::supports(target.enc->pix_fmt))
+            continue;
+        engine_printf_err("  Stream #%d.%d -> #%d.%d: HDR converted to SDR\n", source.file_index,
+                          source.stream_index, target.file_index, target.stream_index);
+    }
+}
+
 // The named private options of the command line that this encoder has.
 AVDictionary* private_options_for(const AVCodec* codec) {
     AVDictionary* options = nullptr;
@@ -521,6 +537,7 @@ int set_up(TranscodeRun& run, const StreamMapping* map, int map_count) {
     std::vector<std::string> downmix(run.sources.size());
     prepare_targets(run, downmix);
     list_mapping(run);
+    list_tone_mapping(run);
     open_encoders(run);
     for (TargetStream& target : run.targets) make_bitstream_filters(target);
     open_decoders(run, downmix);

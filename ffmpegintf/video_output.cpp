@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colour_scaler.h"
 #include "encoder_io.h"
 
 extern "C" {
@@ -127,32 +128,9 @@ bool ensure_scratch_picture(TargetStream& t) {
     return av_frame_get_buffer(scratch, 0) >= 0;
 }
 
-int64_t option_int(void* object, const char* name) {
-    int64_t value = 0;
-    av_opt_get_int(object, name, 0, &value);
-    return value;
-}
-
-// A picture whose size or format differs from what the scaler was made for (a stream that
-// changes resolution midway, or one that needs no scaler at setup but does now) gets a scaler
-// that fits it, so it never reads past the picture.
-bool fit_scaler(TargetStream& t, const AVFrame* view, InnerArea inner) {
-    SwsContext* scaler = t.scaler.get();
-    if (scaler && option_int(scaler, "srcw") == view->width && option_int(scaler, "srch") == view->height &&
-        option_int(scaler, "src_format") == view->format)
-        return true;
-    int flags = engine.sws_flags;
-    if (scaler) flags = static_cast<int>(option_int(scaler, "sws_flags"));
-    SwsContext* fitted = sws_getCachedContext(t.scaler.release(), view->width, view->height,
-                                              static_cast<AVPixelFormat>(view->format), inner.width,
-                                              inner.height, t.enc->pix_fmt, flags, nullptr, nullptr, nullptr);
-    t.scaler.reset(fitted);
-    return fitted != nullptr;
-}
-
 bool needs_scaling(const TargetStream& t, const AVFrame* view, InnerArea inner) {
     return t.rescale_video || view->width != inner.width || view->height != inner.height ||
-           view->format != t.enc->pix_fmt;
+           view->format != t.enc->pix_fmt || colour_needs_scaler(t, view);
 }
 
 // Crops, scales and pads `in` into the picture handed to the encoder; nullptr when the picture
@@ -174,8 +152,7 @@ const AVFrame* format_picture(TargetStream& t, const AVFrame* in, AVFrame* view)
         return nullptr;
     }
     if (scale) {
-        if (!fit_scaler(t, view, inner)) return nullptr;
-        sws_scale(t.scaler.get(), view->data, view->linesize, 0, view->height, inner_data, inner_linesize);
+        if (!scale_picture(t, view, inner.width, inner.height, inner_data, inner_linesize)) return nullptr;
     } else {
         av_image_copy(inner_data, inner_linesize, const_cast<const uint8_t**>(view->data), view->linesize,
                       static_cast<AVPixelFormat>(view->format), inner.width, inner.height);
