@@ -157,4 +157,29 @@ TEST(Mp4Conversion, ThreeGpp2WritesItsOwnContainer) {
     EXPECT_EQ(sound->profile, "LC");
 }
 
+// A slow-motion source of 120 frames a second keeps every second picture: 60 a second.
+TEST(Mp4Conversion, SameAsSourceKeepsAtMostSixtyFramesASecond) {
+    ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.frame_rate = {120, 1};
+    spec.duration = 0.5;
+    spec.sample_rate = 44100;
+    const std::string source = fixture_clip("slow motion.avi", spec);
+    TempDir dir;
+    ConversionSettings settings;
+    settings.output_folder = dir.path();
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    apply_picture_size(settings, picture_size_choices(FILE_FORMAT_MP4).index_of("320 x 240"));
+    ASSERT_EQ(settings.frame_rate, FRAME_RATE_SAME_AS_SOURCE);
+    const ConversionJob job = run_job(settings, source);
+
+    const MediaSummary media = read_back(job.engine_output_path);
+    const StreamSummary* video = stream_of(media, "video");
+    ASSERT_NE(video, nullptr) << media.error;
+    EXPECT_NEAR(av_q2d(video->frame_rate), 60.0, 0.01);
+    EXPECT_NEAR(video->decoded_frames, 30, 1);
+    EXPECT_NEAR(video->duration, 0.5, 1.0 / 60);
+}
+
 }  // namespace

@@ -62,28 +62,15 @@ TEST(ProbePictureShape, PixelAspectAndRotationAsPlayersShowThem) {
         ClipSpec spec;
         PictureShape shape;
     };
-    const auto clip = [](const char* container, int width, int height, AVRational stream_aspect,
-                         AVRational container_aspect, int rotation) {
-        ClipSpec spec;
-        spec.container = container;
-        spec.width = width;
-        spec.height = height;
-        spec.duration = 0.2;
-        spec.audio = false;
-        spec.pixel_aspect = stream_aspect;
-        spec.container_pixel_aspect = container_aspect;
-        spec.rotation = rotation;
-        return spec;
-    };
     const AVRational none{0, 1}, square{1, 1};
     const ShapeCase cases[] = {
-        {"pal_wide.avi", clip("avi", 720, 576, {64, 45}, none, 0), {720, 576, 64, 45, 0}},
-        {"pal_four_three.mp4", clip("mp4", 720, 576, none, {16, 15}, 0), {720, 576, 16, 15, 0}},
-        {"dv_pal.dv", clip("dv", 720, 576, none, none, 0), {720, 576, 16, 15, 0}},
-        {"phone_90.mp4", clip("mp4", 320, 180, square, none, 90), {180, 320, 1, 1, 90}},
-        {"phone_180.mp4", clip("mp4", 320, 180, square, none, 180), {320, 180, 1, 1, 180}},
-        {"wide_pixels_270.mp4", clip("mp4", 320, 180, {4, 3}, none, 270), {180, 320, 3, 4, 270}},
-        {"no_aspect.mkv", clip("matroska", 96, 64, none, none, 0), {96, 64, 1, 1, 0}},
+        {"pal_wide.avi", disc_clip("avi", 720, 576, {64, 45}, none, 0), {720, 576, 64, 45, 0}},
+        {"pal_four_three.mp4", disc_clip("mp4", 720, 576, none, {16, 15}, 0), {720, 576, 16, 15, 0}},
+        {"dv_pal.dv", disc_clip("dv", 720, 576, none, none, 0), {720, 576, 16, 15, 0}},
+        {"phone_90.mp4", disc_clip("mp4", 320, 180, square, none, 90), {180, 320, 1, 1, 90}},
+        {"phone_180.mp4", disc_clip("mp4", 320, 180, square, none, 180), {320, 180, 1, 1, 180}},
+        {"wide_pixels_270.mp4", disc_clip("mp4", 320, 180, {4, 3}, none, 270), {180, 320, 3, 4, 270}},
+        {"no_aspect.mkv", disc_clip("matroska", 96, 64, none, none, 0), {96, 64, 1, 1, 0}},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);

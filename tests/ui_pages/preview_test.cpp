@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
+
 #include "cell_list_ctrl.h"
 #include "command_builder.h"
 #include "fixtures.h"
+#include "media_probe.h"
 #include "picture_preview.h"
 #include "wizard_fixture.h"
 
@@ -107,6 +110,34 @@ TEST_F(Preview, FollowsThePictureSizeAndTheFileFormatsOwnSizes) {
     EXPECT_EQ(preview->Geometry().coded, QSize(fitted.width + 2 * fitted.pad_left_right, fitted.height + 2 * fitted.pad));
     EXPECT_EQ(preview->Geometry().coded, QSize(target.width, target.height));
     EXPECT_TRUE(Caption().startsWith(QStringLiteral("%1 x %2: ").arg(target.width).arg(target.height))) << Caption().toStdString();
+}
+
+// A phone clip turned a quarter round with pixels wider than tall: the preview reads the shape the
+// job reads, and shows the numbers the job asks for.
+TEST_F(Preview, ShowsTheSourceAtTheShapeTheJobReads) {
+    const std::string phone = fixture_clip("preview_phone.mp4", disc_clip("mp4", 320, 180, {4, 3}, {0, 1}, 90));
+    Start();
+    AddThroughDialog(Paths({phone}));
+    wizard.Next();
+    preview = settings.Preview();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview->HasPicture(); }, kPictureTimeLimitMs)) << preview->Message().toStdString();
+    PictureShape shape;
+    ASSERT_TRUE(probe_picture_shape(phone, shape));
+    for (const char* format : {"3GPP", "MP4 (H.264 + AAC)"}) {
+        SCOPED_TRACE(format);
+        Combo(SettingsPage::kFileFormatId)->setCurrentText(format);
+        ConversionSettings chosen;
+        apply_file_format(chosen, Combo(SettingsPage::kFileFormatId)->currentIndex());
+        EXPECT_EQ(preview->Geometry().coded, preview_geometry(chosen, shape).coded);
+        const std::vector<std::string> tokens = job_tokens(chosen, phone, fit_picture(chosen, shape), "/o");
+        const PreviewGeometry geometry = preview->Geometry();
+        const auto size = std::find(tokens.begin(), tokens.end(), "-s");
+        ASSERT_NE(size, tokens.end());
+        EXPECT_EQ(*(size + 1), std::to_string(geometry.picture.width()) + "x" + std::to_string(geometry.picture.height()));
+    }
+    EXPECT_EQ(Caption(), "720 x 1280: bands at the sides");
+    Combo(SettingsPage::kFileFormatId)->setCurrentText("3GPP");
+    EXPECT_EQ(Caption(), "176 x 144: bands at the sides");
 }
 
 TEST_F(Preview, WithoutATickedFileSaysSo) {

@@ -146,6 +146,7 @@ TEST_P(StoredChoices, AreRestoredInOrderAndIgnoredWhenNotInTheirList) {
     EXPECT_EQ(loaded.frame_rate, expected.frame_rate);
     EXPECT_EQ(loaded.video_bit_rate, expected.video_bit_rate);
     EXPECT_EQ(loaded.zoom_mode, expected.zoom_mode);
+    EXPECT_EQ(loaded.orientation, expected.orientation);
     EXPECT_EQ(loaded.existing_files, expected.existing_files);
     EXPECT_EQ(loaded.output_folder, "");
 }
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"EveryListByItsText",
                    {{kFileFormatKey, "3GPP2"}, {kChannelsKey, "Mono"}, {kVolumeKey, "-200"}, {kPictureSizeKey, "352 x 288"},
                     {kFrameRateKey, "30 (NTSC)"}, {kVideoBitRateKey, "1200"}, {kZoomModeKey, "Pan & Scan"},
-                    {kExistingFilesKey, "Replace"}, {kSampleRateKey, "48000"}, {kAudioBitRateKey, "16"}},
+                    {kExistingFilesKey, "Replace"}, {kSampleRateKey, "48000"}, {kAudioBitRateKey, "16"},
+                    {kOrientationKey, "Always landscape"}},
                    [](ConversionSettings& s) {
                        s.file_format = 1;
                        s.channels = 0;
@@ -186,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                        s.frame_rate = 9;
                        s.video_bit_rate = "1200";
                        s.zoom_mode = ZoomMode::PanAndScan;
+                       s.orientation = Orientation::AlwaysLandscape;
                        s.existing_files = ExistingFiles::Replace;
                        s.sample_rate = "48000";
                        s.audio_bit_rate = "16";

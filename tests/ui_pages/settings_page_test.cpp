@@ -59,7 +59,7 @@ TEST_F(Settings, FreshStartShowsTheDefaults) {
         {SettingsPage::kSampleRateId, "22050"},      {SettingsPage::kAudioBitRateId, "48"},
         {SettingsPage::kChannelsId, "Stereo"},       {SettingsPage::kPictureSizeId, "176 x 144 QCIF"},
         {SettingsPage::kFrameRateId, "15"},          {SettingsPage::kVideoBitRateId, "200"},
-        {SettingsPage::kZoomModeId, "LetterBox"},
+        {SettingsPage::kZoomModeId, "LetterBox"},    {SettingsPage::kOrientationId, "Same as source"},
     };
     for (const auto& [id, text] : expected) EXPECT_EQ(Chosen(id), text) << id;
     EXPECT_EQ(Items(SettingsPage::kFrameRateId).join(","), "5,10,12,15,18,20,22,24 (Film),25 (PAL),30 (NTSC)");

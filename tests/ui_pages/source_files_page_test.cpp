@@ -237,18 +237,35 @@ TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
     EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), "");
 }
 
-// The Target column names the kind of file each row becomes, as the settings page chooses it.
-TEST_F(SourceFiles, TargetFollowsTheFileFormat) {
+// The Target column names the kind of file each row becomes, as the settings page chooses it;
+// MP4 adds the picture size, portrait for a portrait source unless landscape is asked for.
+TEST_F(SourceFiles, TargetFollowsTheFileFormatAndTheSourcesOrientation) {
     Start();
-    AddThroughDialog(Paths({clip_named("target.avi")}));
+    const std::string phone = fixture_clip("target_phone.mp4", disc_clip("mp4", 320, 180, {1, 1}, {0, 1}, 90));
+    AddThroughDialog(Paths({clip_named("target.avi"), phone}));
     EXPECT_EQ(Cell(0, SourceFilesPage::kTargetColumn), "3gp");
-    for (const auto& [format, target] : {std::pair{"MP4 (H.264 + AAC)", "mp4"}, std::pair{"3GPP2", "3g2"},
-                                         std::pair{"3GPP", "3gp"}}) {
+    EXPECT_EQ(Cell(1, SourceFilesPage::kTargetColumn), "3gp");
+    const struct {
+        const char* format;
+        const char* orientation;
+        const char* landscape_target;
+        const char* portrait_target;
+    } cases[] = {
+        {"MP4 (H.264 + AAC)", "Same as source", "mp4 1280x720", "mp4 720x1280"},
+        {"MP4 (H.264 + AAC)", "Always landscape", "mp4 1280x720", "mp4 1280x720"},
+        {"3GPP2", "Same as source", "3g2", "3g2"},
+        {"3GPP", "Same as source", "3gp", "3gp"},
+    };
+    for (const auto& c : cases) {
         wizard.Next();
         auto* file_format = settings.Control<QComboBox>(SettingsPage::kFileFormatId);
-        file_format->setCurrentIndex(file_format->findText(format));
+        file_format->setCurrentIndex(file_format->findText(c.format));
+        auto* orientation = settings.Control<QComboBox>(SettingsPage::kOrientationId);
+        orientation->setCurrentIndex(orientation->findText(c.orientation));
+        EXPECT_EQ(orientation->isEnabled(), std::string(c.format).starts_with("MP4"));
         wizard.Back();
-        EXPECT_EQ(Cell(0, SourceFilesPage::kTargetColumn), target) << format;
+        EXPECT_EQ(Cell(0, SourceFilesPage::kTargetColumn), c.landscape_target) << c.format << ", " << c.orientation;
+        EXPECT_EQ(Cell(1, SourceFilesPage::kTargetColumn), c.portrait_target) << c.format << ", " << c.orientation;
     }
 }
 

@@ -33,27 +33,30 @@ const char* name_of(ZoomMode mode) {
 const QSizeF kBox(1760, 1440);
 
 TEST(PreviewGeometry, FollowsFitPictureForEveryTargetAndMode) {
-    const struct {
-        int width, height;
-    } sources[] = {{640, 360}, {1920, 1080}, {320, 240}, {720, 576}, {200, 400}, {100, 20}};
+    const PictureShape sources[] = {
+        square_picture(640, 360), square_picture(1920, 1080), square_picture(320, 240), square_picture(720, 576),
+        square_picture(200, 400), square_picture(100, 20),    {720, 576, 64, 45},        {720, 576, 16, 15},
+        {180, 320, 3, 4, 90},
+    };
     for (int format : {FILE_FORMAT_3GPP, FILE_FORMAT_3GPP2, FILE_FORMAT_MP4}) {
         const int sizes = static_cast<int>(picture_size_choices(format).items.size());
-        for (const auto& source : sources) {
+        for (const PictureShape& source : sources) {
             for (int size = 0; size < sizes; ++size) {
                 for (ZoomMode mode : {ZoomMode::LetterBox, ZoomMode::PanAndScan, ZoomMode::Stretch}) {
                     SCOPED_TRACE("format " + std::to_string(format) + " " + std::to_string(source.width) + "x" +
-                                 std::to_string(source.height) + " size " + std::to_string(size) + " " + name_of(mode));
+                                 std::to_string(source.height) + " pixels " + std::to_string(source.pixel_aspect()) +
+                                 " size " + std::to_string(size) + " " + name_of(mode));
                     const ConversionSettings settings = settings_for(size, mode, format);
-                    const FittedPicture fitted = fit_picture(settings, source.width, source.height);
-                    const PreviewGeometry geometry = preview_geometry(settings, source.width, source.height);
+                    const FittedPicture fitted = fit_picture(settings, source);
+                    const PreviewGeometry geometry = preview_geometry(settings, source);
                     EXPECT_EQ(geometry.coded, QSize(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right,
                                                     fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad));
                     EXPECT_EQ(geometry.picture, QRect(fitted.pad_left_right, fitted.pad, fitted.width - 2 * fitted.crop,
                                                       fitted.height - 2 * fitted.crop_top_bottom));
                     EXPECT_EQ(geometry.source_kept, QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
                                                           source.height - 2 * fitted.crop_top_bottom));
-                    const PictureTarget target = picture_target(size, format);
-                    if (format == FILE_FORMAT_MP4) {
+                    const PictureTarget target = job_picture_target(settings, source);
+                    if (format == FILE_FORMAT_MP4 || !source.square_pixels()) {
                         EXPECT_EQ(geometry.coded, QSize(target.width, target.height));
                     }
                     EXPECT_NEAR(geometry.display_ratio, static_cast<double>(target.width) / target.height, 1e-9);
@@ -135,6 +138,27 @@ TEST(PreviewGeometry, CaptionSaysWhatHappensToThePicture) {
         const PreviewGeometry geometry = preview_geometry(settings_for(hd, c.mode, FILE_FORMAT_MP4), 640, 480);
         const QString expected = QStringLiteral("%1 x %2").arg(geometry.coded.width()).arg(geometry.coded.height()) + QString::fromUtf8(c.caption);
         EXPECT_EQ(preview_caption(geometry, 640, 480).toStdString(), expected.toStdString()) << name_of(c.mode);
+    }
+}
+
+TEST(PreviewGeometry, CaptionJudgesTheShapeAsShown) {
+    const PictureShape portrait = square_picture(360, 640), pal_wide{720, 576, 64, 45};
+    const int hd = picture_size_choices(FILE_FORMAT_MP4).index_of("1280 x 720");
+    const struct {
+        PictureShape source;
+        ConversionSettings settings;
+        const char* caption;
+    } cases[] = {
+        {portrait, settings_for(1, ZoomMode::LetterBox), "176 x 144: bands at the sides"},
+        {portrait, settings_for(1, ZoomMode::PanAndScan), "176 x 144: top and bottom cut off"},
+        {portrait, settings_for(1, ZoomMode::Stretch), "176 x 144: shape changed to fit"},
+        {portrait, settings_for(hd, ZoomMode::LetterBox, FILE_FORMAT_MP4), "720 x 1280: whole picture"},
+        {pal_wide, settings_for(1, ZoomMode::LetterBox), "176 x 144: bands above and below"},
+        {pal_wide, settings_for(hd, ZoomMode::PanAndScan, FILE_FORMAT_MP4), "1280 x 720: whole picture"},
+    };
+    for (const auto& c : cases) {
+        const PreviewGeometry geometry = preview_geometry(c.settings, c.source);
+        EXPECT_EQ(preview_caption(geometry, c.source.width, c.source.height).toStdString(), c.caption);
     }
 }
 
