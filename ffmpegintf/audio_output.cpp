@@ -144,7 +144,7 @@ int64_t fifo_samples(const TargetStream& t) {
 // when nothing of the block is left.
 bool synchronise(TargetStream& t, SourceStream& s, const uint8_t*& data, int& size) {
     const SourceStream* sync_source = t.sync_source ? t.sync_source : &s;
-    const double sync_time = static_cast<double>(sync_source->current_time - engine.ss);
+    const double sync_time = static_cast<double>(presentation_time(*sync_source) - engine.ss);
     const int rate = t.enc->sample_rate;
     if (!engine.async) {
         t.sync_position = std::lrintf(static_cast<float>(sync_time * rate * 0.000001)) - fifo_samples(t);

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+struct AVCodec;
+struct AVCodecContext;
+struct AVDictionary;
+
 struct NumericRange {
     double min;
     double max;
@@ -33,3 +37,9 @@ bool read_real_number(const char* text, double min, double max, double& value);
 // read_whole_number / read_real_number that end the run through option_value_out_of_range.
 int checked_int_option(const char* option, const char* text, int min, int max, int base = 10);
 double checked_real_option(const char* option, const char* text, double min, double max);
+
+// Values that reach an encoder's own settings, as a code (the level) or as text (the private
+// options of the H.264 encoder's library: level, profile, preset, tune), checked before any
+// encoder is opened: a library that refuses one while it opens does not always clean up after
+// itself. Ends the run with "-<option>: value out of range" for a value the encoder would refuse.
+void check_encoder_settings(const AVCodec* codec, const AVCodecContext* enc, const AVDictionary* private_options);

@@ -50,6 +50,9 @@ struct BsfContextDeleter {
 struct FifoDeleter {
     void operator()(AVFifo* f) const { av_fifo_freep2(&f); }
 };
+struct DictionaryDeleter {
+    void operator()(AVDictionary* d) const { av_dict_free(&d); }
+};
 struct FileCloser {
     void operator()(FILE* f) const { fclose(f); }
 };
@@ -68,5 +71,6 @@ using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
 using BsfContextPtr = std::unique_ptr<AVBSFContext, BsfContextDeleter>;
 using FifoPtr = std::unique_ptr<AVFifo, FifoDeleter>;
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryDeleter>;
 template <typename T>
 using AvBufferPtr = std::unique_ptr<T, AvFreeDeleter>;

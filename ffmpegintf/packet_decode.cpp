@@ -47,7 +47,7 @@ int64_t picture_duration(const SourceStream& source, int64_t duration) {
 }
 
 bool past_start_offset(const SourceStream& source) {
-    return engine.ss == 0 || source.current_time >= engine.ss;
+    return engine.ss == 0 || presentation_time(source) >= engine.ss;
 }
 
 // Under "-re" the source is passed on no faster than its own timestamps run. The decoder's frame
@@ -165,11 +165,6 @@ void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vec
         turned = rotated_picture(picture, source.rotation);
         if (turned) picture = turned.get();
     }
-    if (!source.last_picture) source.last_picture.reset(av_frame_alloc());
-    if (source.last_picture) {
-        av_frame_unref(source.last_picture.get());
-        av_frame_ref(source.last_picture.get(), picture);
-    }
     FramePtr deinterlaced;
     preprocess_picture(source, picture, deinterlaced);
     emulate_rate(source);
@@ -224,6 +219,14 @@ void advance(SourceStream& source, int64_t microseconds) {
     if (source.next_time != AV_NOPTS_VALUE) source.next_time += microseconds;
 }
 
+// The decoder's time for a unit is where a player presents it; the packet clock runs in decoding
+// order and knows nothing of the sound the decoder drops at the start (encoder priming).
+void start_presentation(SourceStream& source, const AVFrame& unit, int64_t length) {
+    const int64_t stamp = unit.pts != AV_NOPTS_VALUE ? unit.pts : unit.best_effort_timestamp;
+    source.unit_time = stamp != AV_NOPTS_VALUE ? to_microseconds(stamp, source.stream->time_base) : source.current_time;
+    source.unit_end = source.unit_time + length;
+}
+
 // Damage can take whole packets of sound out. The sound after such a gap would follow on at once,
 // early, and every player that goes by the sample count would drift out of step with the picture;
 // the gap becomes silence instead. Shorter differences are the timestamps' own rounding, and a
@@ -233,21 +236,21 @@ constexpr int64_t smallest_filled_gap_us = 30000;
 void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
     SourceStream& source = sources[position];
     if (source.samples_end_time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0) return;
-    const int64_t gap = source.current_time - source.samples_end_time;
+    const int64_t gap = source.unit_time - source.samples_end_time;
     if (gap < smallest_filled_gap_us || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
-    const int64_t resume_time = source.current_time;
+    const int64_t resume_time = source.unit_time;
     const int64_t chunk = source.block_rate / 10 + 1;
     const std::vector<uint8_t> silence(static_cast<size_t>(chunk) * 2 * source.block_channels, 0);
     int64_t samples_left = av_rescale(gap, source.block_rate, AV_TIME_BASE);
-    source.current_time = source.samples_end_time;
+    source.unit_time = source.samples_end_time;
     while (samples_left > 0) {
         const int64_t samples = std::min(samples_left, chunk);
         const int size = static_cast<int>(samples) * 2 * source.block_channels;
         dispatch_samples(sources, position, targets, silence.data(), size);
-        source.current_time += av_rescale(samples, AV_TIME_BASE, source.block_rate);
+        source.unit_time += av_rescale(samples, AV_TIME_BASE, source.block_rate);
         samples_left -= samples;
     }
-    source.current_time = resume_time;
+    source.unit_time = resume_time;
 }
 
 // Sends the packet (nullptr: drain) to the decoder and passes on every unit it gives back.
@@ -268,18 +271,21 @@ int decode_units(std::vector<SourceStream>& sources, int position, std::vector<T
         first = false;
         source.decoded_units += 1;
         if (kind == AVMEDIA_TYPE_VIDEO) {
-            advance(source, picture_duration(source, frame->pkt_duration));
+            const int64_t length = picture_duration(source, frame->pkt_duration);
+            advance(source, length);
+            start_presentation(source, *frame, length);
             dispatch_picture(sources, position, targets, frame.get());
         } else {
             const int size = frame_to_s16(source, frame.get());
             if (size < 0) return -1;
             if (size > 0 && frame->sample_rate > 0) {
-                fill_audio_gap(sources, position, targets);
                 const int64_t length = av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
+                start_presentation(source, *frame, length);
+                fill_audio_gap(sources, position, targets);
                 advance(source, length);
                 apply_volume(decoded_samples().data(), size);
                 dispatch_samples(sources, position, targets, decoded_samples().data(), size);
-                source.samples_end_time = source.current_time + length;
+                source.samples_end_time = source.unit_end;
             }
         }
         av_frame_unref(frame.get());
@@ -319,32 +325,20 @@ void advance_copied_source(SourceStream& source, const AVPacket* packet) {
 }
 
 // A picture lasts until the next one comes; the last picture of the input has no next one, so
-// the frame-rate sync alone would end the output one frame after it, however long the source
-// shows it (the last slide of a slideshow). It is repeated up to where its own duration ends,
-// or to the duration limit.
-void hold_last_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
+// it is shown up to where its own duration ends (the last slide of a slideshow), or to the
+// duration limit.
+void output_held_pictures(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
     SourceStream& source = sources[position];
-    AVFrame* picture = source.last_picture.get();
-    if (!picture || !picture->buf[0] || !engine.vsync || source.next_time == AV_NOPTS_VALUE) return;
-    int64_t end = source.next_time;
+    int64_t end = source.unit_end;
+    if (end == AV_NOPTS_VALUE) return;
     if (engine.t > 0) end = std::min(end, engine.ss + engine.t);
-    const int64_t shown_until = source.current_time;
     for (TargetStream& target : targets) {
-        if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO ||
-            target.frame_count == 0 || (target.sync_source && target.sync_source != &source))
-            continue;
-        // A picture due at the end fills the output up to it; less than half a frame is left as it is.
-        const double frames_left = static_cast<double>(end - engine.ss) / 1000000.0 / av_q2d(target.enc->time_base) -
-                                   static_cast<double>(target.sync_position);
-        if (frames_left < 0.5) continue;
-        source.current_time = end;
+        if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO) continue;
         int frame_size = 0;
-        output_video(output_of(target), target, source, picture, &frame_size);
+        output_held_picture(output_of(target), target, source, end, &frame_size);
         engine.video_size += frame_size;
         if (!engine.vstats_file.empty() && frame_size != 0) write_video_stats(target, frame_size);
     }
-    source.current_time = shown_until;
-    av_frame_unref(picture);
 }
 
 void flush_encoders(std::vector<TargetStream>& targets, int position) {
@@ -358,6 +352,10 @@ void flush_encoders(std::vector<TargetStream>& targets, int position) {
 }
 
 }  // namespace
+
+int64_t presentation_time(const SourceStream& source) {
+    return source.unit_time != AV_NOPTS_VALUE ? source.unit_time : source.current_time;
+}
 
 int process_input_packet(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
                          const AVPacket* packet) {
@@ -388,7 +386,7 @@ int process_input_packet(std::vector<SourceStream>& sources, int position, std::
         advance_copied_source(source, packet);
     }
     if (result < 0) return result;
-    if (!packet && kind_of(source) == AVMEDIA_TYPE_VIDEO) hold_last_picture(sources, position, targets);
+    if (!packet && kind_of(source) == AVMEDIA_TYPE_VIDEO) output_held_pictures(sources, position, targets);
     if (!packet) flush_encoders(targets, position);
     return 0;
 }

@@ -32,9 +32,14 @@ struct SourceStream {
     int64_t rate_emu_origin = AV_NOPTS_VALUE;  // stream time of the first unit passed on
     int64_t next_time = 0;
     int64_t current_time = 0;
+    int64_t packets_read = 0;
     int at_start = 1;
     float quality = 0.0f;             // quality of the last decoded picture
-    FramePtr last_picture;            // the last decoded picture, held on at the end of input
+    // Microseconds: when the decoded unit being passed on is presented, and where it ends. The
+    // decoder's own time for it (reordered pictures, sound whose priming the decoder dropped),
+    // which the packet clock above does not know.
+    int64_t unit_time = AV_NOPTS_VALUE;
+    int64_t unit_end = AV_NOPTS_VALUE;
     int rotation = 0;                 // degrees clockwise the pictures are turned to stand upright
     // Decoded audio is handed on as signed 16-bit interleaved samples at the decoder's rate and
     // channel count; this converts from the decoder's own sample format when it differs.
@@ -80,6 +85,7 @@ struct TargetStream {
     std::unique_ptr<ToneMapper> tone_mapper;  // for HDR and BT.2020 pictures
     FramePtr tone_input;              // the tone mapper's input at the target's inner size
     int scaled_height = 0;
+    FramePtr held_picture;            // the source picture shown until the next one comes
     int crop = 0, croptop = 0, cropleft = 0;
     int pad = 0, padtop = 0, padbottom = 0, padleft = 0, padright = 0;
 
@@ -133,6 +139,10 @@ int transcode(OutputFile** output_files, int output_file_count, InputFile** inpu
 // result to every target fed by it. Returns 0, or -1 when decoding failed.
 int process_input_packet(std::vector<SourceStream>& sources, int position,
                          std::vector<TargetStream>& targets, const AVPacket* packet);
+
+// Microseconds: when the unit the source is passing on is presented (its packet time when the
+// decoder gave none).
+int64_t presentation_time(const SourceStream& source);
 
 // Microseconds of the wall clock.
 int64_t wall_clock_us();

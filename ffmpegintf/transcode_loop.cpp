@@ -83,9 +83,11 @@ void add_input_offset(AVPacket* packet, const AVStream* st, int file_index) {
 }
 
 // A jump in the input's timestamps is taken out of its offset, so that its later packets go on
-// without the gap.
+// without the gap. A stream's first packet has nothing to jump from: reordered pictures and
+// sound with encoder priming start before the presentation does, at negative decoding times.
 void mend_discontinuity(AVPacket* packet, const SourceStream& source, int file_index) {
     if (packet->dts == AV_NOPTS_VALUE || source.next_time == AV_NOPTS_VALUE || engine.copyts) return;
+    if (source.packets_read == 0) return;
     const AVRational tb = source.stream->time_base;
     const int64_t dts_us = av_rescale_q(packet->dts, tb, AV_TIME_BASE_Q);
     const int64_t delta = dts_us - source.next_time;
@@ -139,6 +141,7 @@ bool read_loop(TranscodeRun& run) {
             SourceStream& source = run.sources[position];
             add_input_offset(packet.get(), source.stream, f);
             mend_discontinuity(packet.get(), source, f);
+            source.packets_read += 1;
             if (process_input_packet(run.sources, position, run.targets, packet.get()) < 0) {
                 if (engine.v >= 0)
                     engine_printf_err("Error while decoding stream #%d.%d\n", source.file_index, source.stream_index);

@@ -6,6 +6,8 @@
 #include "colour_conversion.h"
 #include "picture_rotation.h"
 #include "quit_control.h"
+#include "mpeg4_level.h"
+#include "option_ranges.h"
 #include "transcode.h"
 
 int encode_buffer_size = 262144;
@@ -419,12 +421,17 @@ AVDictionary* private_options_for(const AVCodec* codec) {
     return options;
 }
 
-void open_encoder(TranscodeRun& run, TargetStream& target) {
-    AVCodecContext* enc = target.enc;
-    const OutputStream& stream = output_stream_of(run, target);
-    const AVCodec* codec = enc->codec ? enc->codec : stream.codec;
+const AVCodec* encoder_of(TranscodeRun& run, const TargetStream& target) {
+    const AVCodecContext* enc = target.enc;
+    const AVCodec* codec = enc->codec ? enc->codec : output_stream_of(run, target).codec;
     if (!codec || codec->id != enc->codec_id) codec = avcodec_find_encoder(enc->codec_id);
     if (!codec) engine_fatal(1, "Unsupported codec for output stream #%d.%d\n", target.file_index, target.stream_index);
+    return codec;
+}
+
+void open_encoder(TranscodeRun& run, TargetStream& target) {
+    AVCodecContext* enc = target.enc;
+    const AVCodec* codec = encoder_of(run, target);
     if (!target.stats_in.empty()) enc->stats_in = target.stats_in.data();
     if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) take_subtitle_header(enc, run.sources[target.source]);
     AVDictionary* options = private_options_for(codec);
@@ -446,6 +453,13 @@ void open_encoder(TranscodeRun& run, TargetStream& target) {
 }
 
 void open_encoders(TranscodeRun& run) {
+    for (const TargetStream& target : run.targets) {
+        if (!target.needs_encoding) continue;
+        const AVCodec* codec = encoder_of(run, target);
+        label_mpeg4_encoder(target.enc);
+        const DictionaryPtr options(private_options_for(codec));
+        check_encoder_settings(codec, target.enc, options.get());
+    }
     for (TargetStream& target : run.targets) {
         if (target.needs_encoding) open_encoder(run, target);
     }

@@ -1,6 +1,7 @@
 #include "video_output.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "colour_scaler.h"
@@ -17,11 +18,10 @@ VideoSyncDecision decide_video_sync(int vsync, double sync_time, AVRational tb, 
     decision.sync_position = sync_position;
     const double ticks = sync_time / av_q2d(tb);
     if (vsync) {
-        const double lag = ticks - static_cast<double>(sync_position);
-        if (lag < -1.1)
-            decision.sync_count = 0;
-        else if (lag > 1.1)
-            decision.sync_count = static_cast<int>(std::lrintf(static_cast<float>(lag)));
+        // An instant exactly half way between two pictures shows the earlier one, which is on
+        // screen at that instant; the tolerance keeps that so when the rates do not divide exactly.
+        const double due = std::floor(ticks - 0.5 + 1e-6) + 1 - static_cast<double>(sync_position);
+        decision.sync_count = static_cast<int>(std::clamp(due, 0.0, static_cast<double>(INT_MAX)));
     } else {
         decision.sync_position = std::lrintf(static_cast<float>(ticks));
     }
@@ -187,19 +187,12 @@ void report_sync(const VideoSyncDecision& decision) {
 
 }  // namespace
 
-void output_video(OutputFile& output, TargetStream& target, SourceStream& source, const AVFrame* picture,
-                  int* frame_size_out) {
-    *frame_size_out = 0;
-    AVCodecContext* enc = target.enc;
-    const SourceStream* sync_source = target.sync_source ? target.sync_source : &source;
-    const double sync_time = static_cast<double>(sync_source->current_time - engine.ss) / 1000000.0;
-    const VideoSyncDecision decision =
-        decide_video_sync(engine.vsync, sync_time, enc->time_base, target.sync_position,
-                          static_cast<int64_t>(engine.frame_limits[KIND_VIDEO]) - target.frame_count);
-    target.sync_position = decision.sync_position;
-    report_sync(decision);
-    if (decision.output_count <= 0) return;
+namespace {
 
+void encode_picture(OutputFile& output, TargetStream& target, SourceStream& source, const AVFrame* picture,
+                    int count, int* frame_size_out) {
+    *frame_size_out = 0;
+    if (count <= 0) return;
     FramePtr view(av_frame_alloc());
     if (!view) return;
     const AVFrame* final_picture = format_picture(target, picture, view.get());
@@ -208,7 +201,7 @@ void output_video(OutputFile& output, TargetStream& target, SourceStream& source
     FramePtr to_encode(av_frame_alloc());
     if (!to_encode) return;
     int64_t written = 0;
-    for (int i = 0; i < decision.output_count; ++i) {
+    for (int i = 0; i < count; ++i) {
         av_frame_unref(to_encode.get());
         if (av_frame_ref(to_encode.get(), final_picture) < 0) return;
         to_encode->interlaced_frame = picture->interlaced_frame;
@@ -227,6 +220,48 @@ void output_video(OutputFile& output, TargetStream& target, SourceStream& source
     }
     // The caller adds only the last frame's size; duplicates written before it still count.
     engine.video_size += written - *frame_size_out;
+}
+
+VideoSyncDecision sync_decision(const TargetStream& target, int64_t time) {
+    const double sync_time = static_cast<double>(time - engine.ss) / 1000000.0;
+    return decide_video_sync(engine.vsync, sync_time, target.enc->time_base, target.sync_position,
+                             static_cast<int64_t>(engine.frame_limits[KIND_VIDEO]) - target.frame_count);
+}
+
+bool holds_picture(const TargetStream& target) { return target.held_picture && target.held_picture->buf[0]; }
+
+}  // namespace
+
+void output_video(OutputFile& output, TargetStream& target, SourceStream& source, const AVFrame* picture,
+                  int* frame_size_out) {
+    *frame_size_out = 0;
+    const SourceStream* sync_source = target.sync_source ? target.sync_source : &source;
+    const VideoSyncDecision decision = sync_decision(target, presentation_time(*sync_source));
+    target.sync_position = decision.sync_position;
+    if (!engine.vsync) {
+        encode_picture(output, target, source, picture, decision.output_count, frame_size_out);
+        return;
+    }
+    // Before the first picture there is nothing else to show: it stands from the start.
+    const bool first = !holds_picture(target);
+    if (!first || decision.sync_count > 0) report_sync(decision);
+    encode_picture(output, target, source, first ? picture : target.held_picture.get(), decision.output_count,
+                   frame_size_out);
+    if (!target.held_picture) target.held_picture.reset(av_frame_alloc());
+    if (!target.held_picture) return;
+    av_frame_unref(target.held_picture.get());
+    av_frame_ref(target.held_picture.get(), picture);
+}
+
+void output_held_picture(OutputFile& output, TargetStream& target, SourceStream& source, int64_t end,
+                         int* frame_size_out) {
+    *frame_size_out = 0;
+    if (!holds_picture(target)) return;
+    VideoSyncDecision decision = sync_decision(target, end);
+    if (target.frame_count == 0 && decision.output_count == 0 && engine.frame_limits[KIND_VIDEO] > 0)
+        decision.output_count = 1;
+    encode_picture(output, target, source, target.held_picture.get(), decision.output_count, frame_size_out);
+    av_frame_unref(target.held_picture.get());
 }
 
 int64_t flush_video_encoder(OutputFile& output, TargetStream& target) {

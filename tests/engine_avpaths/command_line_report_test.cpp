@@ -74,9 +74,15 @@ TEST(CommandLineReport, VideoStatisticsFileInAMissingFolderEndsTheRun) {
     const ProcessResult run = run_cvtr({"-i", clip_25fps(), "-vcodec", "mpeg4", "-vstats_file",
                                         "/no/such/dir/x.log", "-y", dir.file("out.avi")});
     EXPECT_EQ(1, run.status);
+    // The engine's last line; the libraries may still note what their encoders held when closed.
+    std::string engine_lines = run.err;
+    for (size_t line; (line = engine_lines.rfind("\n[", engine_lines.size() - 2)) != std::string::npos;) {
+        if (engine_lines.find('\n', line + 1) + 1 != engine_lines.size()) break;
+        engine_lines.erase(line + 1);
+    }
     const std::string tail = "fopen: No such file or directory\n";
-    ASSERT_GE(run.err.size(), tail.size()) << run.err;
-    EXPECT_EQ(tail, run.err.substr(run.err.size() - tail.size()));
+    ASSERT_GE(engine_lines.size(), tail.size()) << run.err;
+    EXPECT_EQ(tail, engine_lines.substr(engine_lines.size() - tail.size())) << run.err;
 }
 
 TEST(CommandLineReport, PadBandsTakeThePadColour) {

@@ -97,12 +97,14 @@ TEST_P(JobConversion, MakesAWholeSynchronised3gp) {
     EXPECT_GT(sound->decoded_frames, 0);
 
     const double tolerance = 1.0 / 15 + audio_frame + 0.001;
-    // The frame-rate sync lets the output run up to 1.1 frames ahead of the source before it drops
-    // a picture, so the picture count may end one frame beyond the source's own.
+    // An output frame shows the source picture nearest to it, so the pictures end within a frame
+    // of the source's; the source's last sound frame may run past its last picture by one frame
+    // of its own codec (2048 samples of WMA), and the output keeps that sound.
+    const double source_sound_frame = 2048.0 / 22050;
     EXPECT_NEAR(original_video->duration, video->duration, tolerance + 1.0 / 15);
     EXPECT_NEAR(original_video->duration, sound->duration, tolerance);
     EXPECT_NEAR(video->first_pts, sound->first_pts, tolerance);
-    EXPECT_NEAR(video->first_pts + video->duration, sound->first_pts + sound->duration, tolerance);
+    EXPECT_NEAR(video->first_pts + video->duration, sound->first_pts + sound->duration, tolerance + source_sound_frame);
 }
 
 const ContainerCase containers[] = {

@@ -8,46 +8,48 @@ namespace {
 
 constexpr int64_t unlimited = INT32_MAX;
 
-// Feeds pictures stamped at `times` (seconds) through the decision as the video path does and
-// returns how often each one is output.
-std::vector<int> outputs_for(const std::vector<double>& times, AVRational tb, int vsync = 1) {
-    std::vector<int> counts;
+// Feeds pictures stamped at `times` (seconds) through the decision as the video path does, with
+// the last one shown until `end`, and returns the picture each output frame shows.
+std::vector<int> shown_pictures(const std::vector<double>& times, double end, AVRational tb) {
+    std::vector<int> shown;
     int64_t position = 0;
-    for (double time : times) {
-        const VideoSyncDecision d = decide_video_sync(vsync, time, tb, position, unlimited);
-        counts.push_back(d.output_count);
+    auto show_held = [&](double until, int held) {
+        const VideoSyncDecision d = decide_video_sync(1, until, tb, position, unlimited);
+        shown.insert(shown.end(), static_cast<size_t>(d.output_count), held);
         position = d.sync_position + d.output_count;
-    }
-    return counts;
+    };
+    for (size_t i = 0; i < times.size(); ++i) show_held(times[i], i == 0 ? 0 : static_cast<int>(i) - 1);
+    if (!times.empty()) show_held(end, static_cast<int>(times.size()) - 1);
+    return shown;
 }
 
-TEST(VideoSync, ThirtyPicturesPerSecondIntoFifteenDropEverySecondAfterTheFirstThree) {
-    std::vector<double> times;
-    for (int i = 0; i < 30; ++i) times.push_back(i / 30.0);
-    const std::vector<int> counts = outputs_for(times, AVRational{1, 15});
-    EXPECT_EQ((std::vector<int>{1, 1, 1}), std::vector<int>(counts.begin(), counts.begin() + 3));
-    for (int i = 3; i < 30; ++i) EXPECT_EQ(i % 2 == 0 ? 1 : 0, counts[i]) << "picture " << i;
+TEST(VideoSync, EachOutputFrameShowsThePictureOnScreenAtItsInstant) {
+    std::vector<double> thirty;
+    for (int i = 0; i < 12; ++i) thirty.push_back(i / 30.0);
+    EXPECT_EQ((std::vector<int>{0, 2, 4, 6, 8, 10}), shown_pictures(thirty, 0.4, AVRational{1, 15}));
+    std::vector<double> twenty_five;
+    for (int i = 0; i < 10; ++i) twenty_five.push_back(i / 25.0);
+    // Instants 0, 1/15, 2/15 ... take the picture nearest to them.
+    EXPECT_EQ((std::vector<int>{0, 2, 4, 5, 7, 9}), shown_pictures(twenty_five, 0.4, AVRational{1, 15}));
 }
 
-TEST(VideoSync, GapIsFilledByRepeatingTheNextPicture) {
-    const std::vector<int> counts = outputs_for({0.0, 0.1, 0.2, 0.8}, AVRational{1, 10});
-    EXPECT_EQ((std::vector<int>{1, 1, 1, 5}), counts);
+TEST(VideoSync, GapIsFilledByRepeatingThePictureBeforeIt) {
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 2, 2, 2, 2, 2, 3}), shown_pictures({0.0, 0.1, 0.2, 0.8}, 0.9, AVRational{1, 10}));
 }
 
-TEST(VideoSync, LagBoundsAndRounding) {
+TEST(VideoSync, AnInstantShowsTheNearerPicture) {
     struct Case {
-        double ticks;       // sync time in ticks of 1/8 s (exact in binary, so the bounds are met exactly)
+        double ticks;       // the new picture's time in ticks of 1/8 s (exact in binary)
         int64_t position;
-        int expected;
+        int expected;       // output frames of the held picture
     };
     const Case cases[] = {
-        {11.1, 10, 1},   // lag exactly +1.1
-        {8.9, 10, 1},    // lag exactly -1.1
-        {8.8, 10, 0},    // just below -1.1: dropped
-        {11.2, 10, 1},   // just above 1.1: rounds to 1
-        {12.5, 10, 2},   // 2.5 rounds to even
-        {13.5, 10, 4},   // 3.5 rounds to even
-        {12.6, 10, 3},
+        {5.0, 6, 0},    // behind the output: nothing due
+        {6.0, 6, 0},    // exactly on the next instant: the new picture takes it
+        {6.375, 6, 0},  // less than half a frame after it: the new picture is nearer
+        {6.5, 6, 1},    // half a frame after it: the held picture, on screen at the instant
+        {7.0, 6, 1},
+        {9.25, 6, 3},
     };
     for (const Case& c : cases) {
         const VideoSyncDecision d = decide_video_sync(1, c.ticks / 8.0, AVRational{1, 8}, c.position, unlimited);
@@ -60,7 +62,12 @@ TEST(VideoSync, PassThroughFollowsTheSourceTimestamps) {
     const VideoSyncDecision d = decide_video_sync(0, 3.0, AVRational{1, 15}, 7, unlimited);
     EXPECT_EQ(1, d.output_count);
     EXPECT_EQ(45, d.sync_position);
-    EXPECT_EQ((std::vector<int>{1, 1, 1, 1}), outputs_for({0.0, 0.01, 0.5, 3.0}, AVRational{1, 15}, 0));
+    int64_t position = 0;
+    for (double time : {0.0, 0.01, 0.5, 3.0}) {
+        const VideoSyncDecision each = decide_video_sync(0, time, AVRational{1, 15}, position, unlimited);
+        EXPECT_EQ(1, each.output_count) << time;
+        position = each.sync_position + 1;
+    }
 }
 
 TEST(VideoSync, FrameLimitCutsDuplicates) {

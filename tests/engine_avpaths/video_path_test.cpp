@@ -86,6 +86,7 @@ TEST_F(VideoPath, CropScaleAndPadGeometry) {
             FramePtr picture = source_picture(g.source_w, g.source_h, g.croptop);
             int frame_size = 0;
             output_video(out.output(), out.target(), source, picture.get(), &frame_size);
+            output_held_picture(out.output(), out.target(), source, 1000000 / 15, &frame_size);
             EXPECT_EQ(g.target_w * g.target_h * 3 / 2, frame_size) << g.name;
             out.finish();
         }
@@ -131,6 +132,7 @@ TEST_F(VideoPath, PicturesOfAnotherSizeAreFittedToTheTarget) {
                 EXPECT_EQ(g.target_w * g.target_h * 3 / 2, frame_size) << g.name << " " << w;
                 source.current_time += 1000000 / 15;
             }
+            output_held_picture(out.output(), out.target(), source, source.current_time, &frame_size);
             out.finish();
         }
         const MediaSummary media = read_back(path);
@@ -154,13 +156,15 @@ TEST_F(VideoPath, DropsAndDuplicatesAreCountedAndTold) {
         source.current_time = static_cast<int64_t>(t * 1000000);
         output_video(out.output(), target, source, picture.get(), &frame_size);
     }
-    EXPECT_EQ(4, engine.frames_duplicated);
-    EXPECT_EQ(1, engine.frames_dropped);
+    // A picture is output when the next one comes: the two replaced within the first frame are
+    // dropped, and the one before the gap stands for the instants up to the last picture.
+    EXPECT_EQ(6, engine.frames_duplicated);
+    EXPECT_EQ(2, engine.frames_dropped);
     EXPECT_EQ(8, target.frame_count);
     EXPECT_EQ(8, target.sync_position);
-    EXPECT_EQ("*** drop!\n*** 4 dup!\n", capture.text());
+    EXPECT_EQ("*** drop!\n*** drop!\n*** 6 dup!\n", capture.text());
     // Duplicates written before the last frame of a call are counted by the path itself.
-    EXPECT_EQ(4 * 32 * 32 * 3 / 2, engine.video_size);
+    EXPECT_EQ(6 * 32 * 32 * 3 / 2, engine.video_size);
     out.finish();
 }
 

@@ -18,7 +18,9 @@ struct OutOfRange {
     std::string message;
 };
 
-void PrintTo(const OutOfRange& c, std::ostream* os) { *os << c.option[0] << " " << c.option[1]; }
+void PrintTo(const OutOfRange& c, std::ostream* os) {
+    for (const std::string& word : c.option) *os << word << " ";
+}
 
 std::string out_of_range(const std::string& option) { return option + ": value out of range\n"; }
 
@@ -44,6 +46,16 @@ TEST_P(OptionOutOfRange, EndsBeforeTheOutputExists) {
     EXPECT_EQ(result.err.substr(result.err.size() - GetParam().message.size()), GetParam().message) << result.err;
     EXPECT_FALSE(std::filesystem::exists(output));
 }
+
+// Values an encoder's library takes as its own codes or text are refused before any encoder opens.
+INSTANTIATE_TEST_SUITE_P(
+    EncoderSettings, OptionOutOfRange,
+    testing::Values(OutOfRange{{"-vcodec", "libx264", "-level", "1 "}, out_of_range("-level")},
+                    OutOfRange{{"-vcodec", "libx264", "-level", "3.3"}, out_of_range("-level")},
+                    OutOfRange{{"-vcodec", "libx264", "-profile", "main "}, out_of_range("-profile")},
+                    OutOfRange{{"-vcodec", "libx264", "-preset", "quick"}, out_of_range("-preset")},
+                    OutOfRange{{"-vcodec", "libx264", "-tune", "film,"}, out_of_range("-tune")},
+                    OutOfRange{{"-vcodec", "mpeg4", "-level", "7"}, out_of_range("-level")}));
 
 INSTANTIATE_TEST_SUITE_P(
     StoredIntegers, OptionOutOfRange,

@@ -105,7 +105,10 @@ void TimedWriter::encode_video(TimedStream& out, const TimedVideo& video) {
     long long index = 0;
     for (double time : video.times) {
         check(av_frame_make_writable(picture.get()), "picture");
-        fill_picture(picture.get(), index++);
+        if (clip_.cues.starts.empty())
+            fill_picture(picture.get(), index++);
+        else
+            fill_cue_picture(picture.get(), clip_.cues, time);
         picture->pts = std::llround(time / av_q2d(video.time_base));
         send(out, picture.get(), &video, 0);
     }
@@ -130,7 +133,10 @@ void TimedWriter::encode_audio(TimedStream& out, const TimedAudio& audio) {
                                                        : frame_size;
             check(av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout), "layout");
             check(av_frame_get_buffer(frame.get(), 0), "sound");
-            fill_tone(frame.get(), at, audio.sample_rate);
+            if (clip_.cues.starts.empty())
+                fill_tone(frame.get(), at, audio.sample_rate);
+            else
+                fill_cue_sound(frame.get(), clip_.cues, at, audio.sample_rate);
             frame->pts = at;
             send(out, frame.get(), nullptr, priming);
         }

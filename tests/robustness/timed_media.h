@@ -9,6 +9,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "synthetic_media.h"
+
 struct TimedVideo {
     std::string codec = "mpeg4";
     int width = 160;
@@ -40,6 +42,7 @@ struct TimedClip {
     std::vector<TimedVideo> videos;  // streams in this order: videos, then audios
     std::vector<TimedAudio> audios;
     std::string muxer_options;       // "key=value:key=value" for the muxer
+    Cues cues;                       // with starts: flash-and-beep content instead of bar and tone
 };
 
 // Picture times from `from` (inclusive) to `to` (exclusive) at `fps`.
