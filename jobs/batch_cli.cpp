@@ -110,23 +110,26 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
     size_t next_job = 0;
     for (const TerminalBatchView::Entry& entry : sources.entries) {
         if (!entry.failed_before_batch.empty()) {
-            std::printf("%s: %s\n", entry.name.c_str(), entry.failed_before_batch.c_str());
+            std::printf("%s: %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(entry.failed_before_batch).c_str());
             ++unreadable;
             continue;
         }
         const ConversionJob& job = jobs[next_job++];
         if (job.skip) {
-            std::printf("%s -> %s: skipped, the file exists\n", entry.name.c_str(), job.final_path.c_str());
+            std::printf("%s -> %s: skipped, the file exists\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(job.final_path).c_str());
             continue;
         }
         const std::int64_t bytes = estimated_output_bytes(options.settings, duration_seconds(job.duration_text));
-        std::printf("%s -> %s: %s\n", entry.name.c_str(), job.final_path.c_str(),
+        std::printf("%s -> %s: %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                    TerminalBatchView::escaped(job.final_path).c_str(),
                     bytes > 0 ? ("about " + size_text(bytes)).c_str() : "size unknown (no duration)");
         total += bytes;
         ++converted;
     }
     std::printf("Total: about %s for %d file%s into %s (dry run: nothing converted)\n", size_text(total).c_str(),
-                converted, converted == 1 ? "" : "s", options.settings.output_folder.c_str());
+                converted, converted == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str());
     return unreadable == 0 ? 0 : 1;
 }
 
