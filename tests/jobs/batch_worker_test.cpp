@@ -17,6 +17,7 @@
 #include "fixtures.h"
 #include "job_log.h"
 #include "recording_view.h"
+#include "run_process.h"
 #include "temp_dir.h"
 #include "temporary_output.h"
 
@@ -336,6 +337,27 @@ TEST_F(StandInBatch, StopEndsEveryRunningJobAndLeavesNoPartialFile) {
     EXPECT_EQ(folder_names(out()), std::vector<std::string>{"stubborn final.3gp"});
     EXPECT_EQ(file_contents(out() + "/stubborn final.3gp"), "older");
     EXPECT_EQ(view.events.back(), "finish on");
+}
+
+// Asked for by its host, the converter repeats its fatal error line, marked, as its very last
+// line; otherwise its output is as it always was.
+TEST(ConverterFatalMark, RepeatsTheEngineErrorLineLastOnlyWhenAsked) {
+    TempDir dir;
+    const std::string missing = dir.file("missing.avi");
+    const std::vector<std::string> run = {CVTR_PATH, "-i", missing, dir.file("out.3gp")};
+    std::vector<std::string> marked = {"CVTR_FATAL_MARKER=mark: "};
+    marked.insert(marked.end(), run.begin(), run.end());
+
+    const ProcessResult with_mark = run_process("/usr/bin/env", marked);
+    const ProcessResult without = run_process("/usr/bin/env", run);
+
+    EXPECT_EQ(with_mark.status, 1);
+    const std::string engine_line = missing + ": no such file or directory\n";
+    EXPECT_NE(with_mark.err.find(engine_line), std::string::npos) << with_mark.err;
+    EXPECT_EQ(with_mark.err.substr(with_mark.err.size() - engine_line.size() - 6), "mark: " + engine_line);
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.err.find("mark: "), std::string::npos) << without.err;
+    EXPECT_EQ(with_mark.err.substr(0, with_mark.err.size() - engine_line.size() - 6), without.err);
 }
 
 TEST(BatchRun, EmptyBatchOnlyShowsItsFiguresAndEnablesTheButtons) {
