@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include "batch_cli_options.h"
 #include "batch_worker.h"
@@ -14,15 +17,12 @@
 #include "cvtr.h"
 #include "media_probe.h"
 #include "size_estimate.h"
+#include "stop_signals.h"
 #include "terminal_batch_view.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) { interrupted = 1; }
 
 std::string program_name(char* argv0) {
     return argv0 ? fs::path(argv0).filename().string() : "quillmere";
@@ -69,47 +69,36 @@ ProbedSources probe_sources(const std::vector<std::string>& files) {
     return sources;
 }
 
-// Points the engine's output streams elsewhere for the life of the object.
-class EngineStreamsRedirect {
-public:
-    explicit EngineStreamsRedirect(std::FILE* stream) : err_(engine_err), out_(engine_out) {
-        if (stream) engine_err = engine_out = stream;
-    }
-    ~EngineStreamsRedirect() {
-        engine_err = err_;
-        engine_out = out_;
-    }
-    EngineStreamsRedirect(const EngineStreamsRedirect&) = delete;
-    EngineStreamsRedirect& operator=(const EngineStreamsRedirect&) = delete;
-
-private:
-    std::FILE* err_;
-    std::FILE* out_;
-};
-
-// Runs the batch on its worker thread; Ctrl+C (or a termination signal) stops it the way the
-// wizard's Cancel does: the files being converted are stopped and leave nothing, the rest are
-// skipped.
-std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view, int simultaneous_jobs) {
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    struct sigaction old_int {}, old_term {};
-    sigaction(SIGINT, &action, &old_int);
-    sigaction(SIGTERM, &action, &old_term);
-
+// Runs the batch on its worker thread; a stop signal (Ctrl+C, the terminal closed, the reader of
+// the output gone, kill) stops it the way the wizard's Cancel does: the files being converted are
+// stopped and leave nothing, the rest are not started.
+std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view, int simultaneous_jobs,
+                                const StopSignalCatcher& stop_signal) {
     BatchOptions options;
     options.simultaneous_jobs = simultaneous_jobs;
     BatchRun run(std::move(jobs), view, options);
     while (!run.finished()) {
-        if (interrupted) run.request_stop();
+        if (stop_signal.received() != 0) run.request_stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     run.join();
-
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGTERM, &old_term, nullptr);
     return run.results();
+}
+
+// The outputs saved under another name than their title gives ("clip (2).3gp" beside an older
+// "clip.3gp"), so that the user knows where to look.
+void name_renamed_outputs(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
+                          const ProbedSources& sources) {
+    size_t row = 0;
+    for (const TerminalBatchView::Entry& entry : sources.entries) {
+        if (!entry.failed_before_batch.empty()) continue;
+        const ConversionJob& job = jobs[row];
+        const JobResult& result = results[row++];
+        const std::string& title_path = job.title_path.empty() ? job.final_path : job.title_path;
+        if (result.outcome != JobOutcome::Completed || result.output_path == title_path) continue;
+        std::printf("%s: saved as %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                    TerminalBatchView::escaped(fs::path(result.output_path).filename().string()).c_str());
+    }
 }
 
 // Lists what the batch would make, in command-line order, and converts nothing. Returns 0 when
@@ -121,23 +110,26 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
     size_t next_job = 0;
     for (const TerminalBatchView::Entry& entry : sources.entries) {
         if (!entry.failed_before_batch.empty()) {
-            std::printf("%s: %s\n", entry.name.c_str(), entry.failed_before_batch.c_str());
+            std::printf("%s: %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(entry.failed_before_batch).c_str());
             ++unreadable;
             continue;
         }
         const ConversionJob& job = jobs[next_job++];
         if (job.skip) {
-            std::printf("%s -> %s: skipped, the file exists\n", entry.name.c_str(), job.final_path.c_str());
+            std::printf("%s -> %s: skipped, the file exists\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(job.final_path).c_str());
             continue;
         }
         const std::int64_t bytes = estimated_output_bytes(options.settings, duration_seconds(job.duration_text));
-        std::printf("%s -> %s: %s\n", entry.name.c_str(), job.final_path.c_str(),
+        std::printf("%s -> %s: %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                    TerminalBatchView::escaped(job.final_path).c_str(),
                     bytes > 0 ? ("about " + size_text(bytes)).c_str() : "size unknown (no duration)");
         total += bytes;
         ++converted;
     }
     std::printf("Total: about %s for %d file%s into %s (dry run: nothing converted)\n", size_text(total).c_str(),
-                converted, converted == 1 ? "" : "s", options.settings.output_folder.c_str());
+                converted, converted == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str());
     return unreadable == 0 ? 0 : 1;
 }
 
@@ -157,37 +149,34 @@ int run_batch_cli(int argc, char** argv) {
     }
 
     options.settings.output_folder = absolute_path(options.settings.output_folder);
-    if (options.dry_run) {
-        engine_init_libraries();
-        return dry_run(options, probe_sources(options.files));
-    }
+    engine_init_libraries();
+    // Each job's converter writes the libraries' notes into the job's log; what this process
+    // reads itself while it looks at the files would only break the lines and bars. Each file
+    // that cannot be read gets its own line with the reason instead.
+    av_log_set_level(AV_LOG_QUIET);
+    if (options.dry_run) return dry_run(options, probe_sources(options.files));
     if (!make_output_folder(options.settings.output_folder, program)) return 1;
 
-    engine_init_libraries();
+    const StopSignalCatcher stop_signal;
     const bool is_terminal = isatty(fileno(stdout)) != 0;
-    ProbedSources sources;
-    {
-        // The libraries' complaints about unreadable files would break the bars; each such file
-        // gets its own line with the reason instead.
-        FilePtr quiet(std::fopen("/dev/null", "w"));
-        const EngineStreamsRedirect redirect(quiet.get());
-        sources = probe_sources(options.files);
-    }
+    const ProbedSources sources = probe_sources(options.files);
     TerminalBatchView view(stdout, is_terminal, sources.entries);
-    const std::vector<JobResult> results =
-        run_jobs(build_jobs(options.settings, sources.rows), view, options.simultaneous_jobs);
+    const std::vector<ConversionJob> jobs = build_jobs(options.settings, sources.rows);
+    const std::vector<JobResult> results = run_jobs(jobs, view, options.simultaneous_jobs, stop_signal);
 
     int completed = 0, skipped = 0;
     for (const JobResult& result : results) {
         completed += result.outcome == JobOutcome::Completed ? 1 : 0;
         skipped += result.outcome == JobOutcome::Skipped ? 1 : 0;
     }
+    name_renamed_outputs(jobs, results, sources);
     const int total = static_cast<int>(options.files.size());
     std::printf("%d of %d file%s converted into %s", completed, total, total == 1 ? "" : "s",
-                options.settings.output_folder.c_str());
+                TerminalBatchView::escaped(options.settings.output_folder).c_str());
     if (skipped > 0) std::printf(", %d skipped (already there)", skipped);
     std::printf("\n");
-    if (interrupted) return 255;
+    std::fflush(stdout);
+    if (const int signal_number = stop_signal.received(); signal_number != 0) return stop_exit_status(signal_number);
     // Files the user chose to skip count as done.
     return completed + skipped == total ? 0 : 1;
 }

@@ -30,6 +30,9 @@ public:
     virtual void ShowJobWarning(int row, const std::string& warning) = 0;
     // The whole batch's figures; called whenever they change, and once more at its end.
     virtual void ShowBatchProgress(const BatchProgress& progress) = 0;
+    // Something about the whole batch the user should know (the jobs' logs cannot be kept);
+    // at most once per kind of note. A view may leave it unshown.
+    virtual void ShowBatchNote(const std::string&) {}
 
     virtual void EnableBack(bool enable) = 0;
     virtual void EnableFinish(bool enable) = 0;

@@ -7,15 +7,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "converter_child.h"
 #include "converter_output.h"
 #include "job_log.h"
 #include "output_commit.h"
+#include "regular_file.h"
+#include "temporary_output.h"
 
 namespace {
 
@@ -32,10 +36,17 @@ constexpr size_t kKeptLogs = 500;
 // Read by the converter: its decoders' and encoders' thread count, for a job that may use cores
 // no other job of the batch needs.
 constexpr const char* kThreadsVariable = "CVTR_THREADS";
+// Read by the converter: when set, it repeats its fatal error line last, after this mark, so that
+// the row can give that line and not a note a library printed while the run was taken down.
+constexpr const char* kFatalMarkerVariable = "CVTR_FATAL_MARKER";
+constexpr const char* kFatalMarker = "cvtr fatal error: ";
+
+// Why the watchdog stopped a child.
+enum class Watchdog { Quiet, Silent, Stalled };
 
 struct RunningJob {
     RunningJob(size_t job_index, const ConversionJob& job)
-        : index(job_index), output(job.expected_frames, duration_seconds(job.duration_text)) {}
+        : index(job_index), output(job.expected_frames, duration_seconds(job.duration_text), kFatalMarker) {}
 
     size_t index;
     ConverterOutput output;
@@ -43,12 +54,29 @@ struct RunningJob {
     std::unique_ptr<ConverterChild> child;
     std::string temporary;
     Clock::time_point last_output = Clock::now();
-    bool timed_out = false;
+    Clock::time_point last_advance = Clock::now();
+    long advances = 0;
+    Watchdog stopped_by = Watchdog::Quiet;
 };
 
 bool file_has_data(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// The converter's messages name the hidden temporary file it wrote; the user knows the output by
+// its final name.
+std::string with_final_name(std::string message, const std::string& temporary, const std::string& final_path) {
+    for (size_t at = 0; !temporary.empty() && (at = message.find(temporary, at)) != std::string::npos; at += final_path.size())
+        message.replace(at, temporary.size(), final_path);
+    return message;
 }
 
 class BatchScheduler {
@@ -61,8 +89,8 @@ public:
 
     std::vector<JobResult> run() {
         converter_ = find_converter_program(options_.converter);
-        log_folder_ = options_.log_folder.empty() ? default_job_log_folder() : options_.log_folder;
-        if (!log_folder_.empty()) prune_job_logs(log_folder_, kKeptLogs);
+        open_log_folder();
+        remove_leftovers();
         report_batch();
         for (;;) {
             handle_stop();
@@ -87,6 +115,27 @@ private:
     }
 
     int row(size_t index) const { return static_cast<int>(index); }
+
+    void open_log_folder() {
+        std::string error;
+        log_folder_ = options_.log_folder.empty() ? default_job_log_folder(&error) : options_.log_folder;
+        if (log_folder_.empty()) note_logs_not_kept(error);
+        else prune_job_logs(log_folder_, kKeptLogs);
+    }
+
+    void note_logs_not_kept(const std::string& reason) {
+        if (log_note_given_ || jobs_.empty()) return;
+        log_note_given_ = true;
+        view_.ShowBatchNote("The files' logs cannot be kept (" + reason + ").");
+    }
+
+    // Before this batch adds its own: files of this batch's programs are never among them.
+    void remove_leftovers() {
+        std::set<std::string> folders;
+        for (const ConversionJob& job : jobs_)
+            if (!job.skip) folders.insert(folder_of(job.engine_output_path));
+        for (const std::string& folder : folders) remove_leftover_outputs(folder.empty() ? "." : folder);
+    }
 
     void start_due_jobs() {
         while (!stopping_ && running_.size() < max_running_ && next_job_ < jobs_.size()) {
@@ -122,15 +171,21 @@ private:
             end_without_start(index, "the job has no command line");
             return;
         }
+        // Read by the converter, such a file would hold up the job until the watchdog's time.
+        if (const std::string refused = non_regular_file_reason(job.source_path); !refused.empty()) {
+            end_without_start(index, refused);
+            return;
+        }
         running->temporary = create_temporary_output(job.engine_output_path, error);
         if (running->temporary.empty()) {
-            end_without_start(index, error);
+            end_without_start(index, folder_gone(job.engine_output_path) ? folder_gone_reason(job.engine_output_path) : error);
             return;
         }
         std::vector<std::string> arguments = job.tokens;
         arguments.back() = running->temporary;
-        running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, join_arguments(arguments));
-        std::vector<std::string> environment;
+        running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, shell_command_line(arguments));
+        if (running->log->path().empty() && !log_folder_.empty()) note_logs_not_kept(running->log->error());
+        std::vector<std::string> environment{std::string(kFatalMarkerVariable) + "=" + kFatalMarker};
         if (const int threads = threads_for_next_child(); threads > 1)
             environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
         try {
@@ -178,6 +233,10 @@ private:
             view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, running.output.percent());
             tally_.set_percent(running.index, running.output.percent());
         }
+        if (running.output.advances() != running.advances) {
+            running.advances = running.output.advances();
+            running.last_advance = running.last_output;
+        }
         return true;
     }
 
@@ -192,10 +251,15 @@ private:
     }
 
     void check_watchdog() {
-        const auto limit = std::chrono::seconds(options_.watchdog_seconds);
+        const Clock::time_point now = Clock::now();
         for (const auto& running : running_) {
-            if (running->timed_out || Clock::now() - running->last_output < limit) continue;
-            running->timed_out = true;
+            if (running->stopped_by != Watchdog::Quiet) continue;
+            if (now - running->last_output >= std::chrono::seconds(options_.watchdog_seconds))
+                running->stopped_by = Watchdog::Silent;
+            else if (now - running->last_advance >= std::chrono::seconds(options_.stall_seconds))
+                running->stopped_by = Watchdog::Stalled;
+            else
+                continue;
             running->child->send_signal(SIGKILL);
         }
     }
@@ -213,6 +277,8 @@ private:
             }
             end_job(running, *exit);
             it = running_.erase(it);
+            // The log just closed counts too.
+            if (!log_folder_.empty()) prune_job_logs(log_folder_, kKeptLogs);
         }
     }
 
@@ -220,30 +286,66 @@ private:
         const ConversionJob& job = jobs_[running.index];
         JobResult& result = results_[running.index];
         result.log_path = running.log->path();
-        const bool exited_well = !exit.signalled && exit.code == 0 && !running.timed_out;
+        const bool exited_well = !exit.signalled && exit.code == 0 && running.stopped_by == Watchdog::Quiet;
+        bool kept = false;
         if (exited_well && file_has_data(running.temporary)) {
-            std::string error;
-            result.output_path = commit_output(running.temporary, job.final_path, job.replace_existing, error);
-            result.outcome = result.output_path.empty() ? JobOutcome::Failed : JobOutcome::Completed;
-            result.message = result.output_path.empty() ? "the converted file could not be named " + job.final_path + ": " + error : "";
-            result.warning = running.output.last_warning();
-        } else if (running.timed_out) {
+            kept = commit(running, job, result);
+        } else if (running.stopped_by != Watchdog::Quiet) {
             result.outcome = JobOutcome::Failed;
-            result.message = "the converter made no progress for " + std::to_string(options_.watchdog_seconds) +
-                             " seconds and was stopped";
+            result.message = running.stopped_by == Watchdog::Silent
+                                 ? "the converter made no progress for " + std::to_string(options_.watchdog_seconds) +
+                                       " seconds and was stopped"
+                                 : "the converter kept writing but made no progress for " +
+                                       std::to_string(options_.stall_seconds) + " seconds and was stopped";
         } else if (stopping_) {
             result.outcome = JobOutcome::Stopped;
         } else {
             result.outcome = JobOutcome::Failed;
-            result.message = failure_reason(running, exit);
+            result.message = with_final_name(failure_reason(running, exit), running.temporary, job.final_path);
         }
-        if (result.outcome != JobOutcome::Completed) std::remove(running.temporary.c_str());
+        if (!kept) std::remove(running.temporary.c_str());
+        // Its whole end is in the file before the row offers it.
+        running.log.reset();
         show_row_end(running.index);
+    }
+
+    // Gives the finished file its name; when that fails, a visible name beside it, and failing
+    // that it stays where it is, kept, with a reason that says where. Answers whether the
+    // temporary file is to stay.
+    static bool commit(const RunningJob& running, const ConversionJob& job, JobResult& result) {
+        std::string error;
+        result.output_path = commit_output(running.temporary, job.final_path, job.replace_existing, error, job.title_path);
+        if (!result.output_path.empty()) {
+            result.outcome = JobOutcome::Completed;
+            result.warning = running.output.last_warning();
+            return false;
+        }
+        const std::string not_named = "the converted file could not be named " + job.final_path + " (" + error + ")";
+        result.output_path = rescue_output(running.temporary, job.final_path);
+        if (!result.output_path.empty()) {
+            result.outcome = JobOutcome::Completed;
+            result.warning = "Warning: " + not_named + "; it is saved as " + result.output_path;
+            return false;
+        }
+        keep_temporary_output(running.temporary);
+        result.outcome = JobOutcome::Failed;
+        result.message = not_named + "; it is kept as " + running.temporary;
+        return true;
+    }
+
+    static bool folder_gone(const std::string& path) { return !exists(folder_of(path)); }
+    static std::string folder_gone_reason(const std::string& path) {
+        return "the output folder " + folder_of(path) + " is gone";
     }
 
     static std::string failure_reason(const RunningJob& running, const ChildExit& exit) {
         if (exit.signalled) return "the converter stopped unexpectedly (signal " + std::to_string(exit.code) + ")";
-        if (exit.code == 0) return "the converter ended without making a file";
+        if (folder_gone(running.temporary)) return folder_gone_reason(running.temporary);
+        if (exit.code == 0) {
+            return exists(running.temporary) ? "the converter ended without making a file"
+                                             : "the converted file was removed before it could be named";
+        }
+        if (!running.output.fatal_message().empty()) return running.output.fatal_message();
         if (!running.output.last_message().empty()) return running.output.last_message();
         return "the converter ended with status " + std::to_string(exit.code);
     }
@@ -282,6 +384,7 @@ private:
     Clock::time_point stop_deadline_;
     const Clock::time_point started_ = Clock::now();
     std::optional<BatchProgress> shown_;
+    bool log_note_given_ = false;
 };
 
 }  // namespace

@@ -17,10 +17,11 @@ enum class JobOutcome { NotRun, Completed, Stopped, Failed, Skipped };
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::NotRun;
-    std::string message;      // Failed: why, in words for the user
-    std::string log_path;     // the job's full console output ("" when no log could be kept)
+    std::string message;      // Failed: why, in words for the user: the converter's own error line
+    std::string log_path;     // the job's console output ("" when no log could be kept)
     std::string warning;      // Completed: the converter's last "Warning: ..." line, if any
-    std::string output_path;  // Completed: where the output is (final_path or a free "title (n)")
+    std::string output_path;  // Completed: where the output is (final_path, a free "title (n)", or
+                              // where it was saved when its name could not be given)
 };
 
 // The row text of an outcome ("-" for NotRun).
@@ -33,6 +34,8 @@ struct BatchOptions {
     std::string converter;
     // A child that writes nothing for this long is killed and its job fails.
     int watchdog_seconds = 120;
+    // ... and so is one whose status line does not move on for this long, whatever else it prints.
+    int stall_seconds = 600;
     // Where the jobs' logs go; "" is default_job_log_folder().
     std::string log_folder;
 };
@@ -40,15 +43,19 @@ struct BatchOptions {
 // The number of jobs that run at once for a setting (0 or less: the usable cores).
 int simultaneous_jobs(int setting);
 
-// The whole batch, on the calling thread. Jobs start in list order, at most
+// The whole batch, on the calling thread. First the temporary outputs that programs now gone left
+// in the jobs' output folders are removed (temporary_output.h). Jobs start in list order, at most
 // options.simultaneous_jobs at once, each as a child running the job's tokens with its output
-// token replaced by a hidden temporary name in the output folder. A row goes "-" -> bar ->
-// progress... -> "Completed" (+ ShowJobWarning when the converter warned), "Failed" (+
-// ShowJobFailure), or "Stopped"; a skipped job's row shows "Skipped" without running. A completed
-// job's output gets its final name at once; a job that did not complete leaves no file. A child's
-// crash, failure or silence ends only its own job. Once `stop_requested` is true every running
-// child is asked to end (SIGTERM, SIGKILL after a short grace), their rows show "Stopped" and the
-// jobs not started yet stay "-". Ends with ShowBatchProgress, EnableBack(true), EnableFinish(true).
+// token replaced by a hidden temporary name in the output folder; a source that is not a regular
+// file fails at once. A row goes "-" -> bar -> progress... -> "Completed" (+ ShowJobWarning when
+// the converter printed a "Warning:" line), "Failed" (+ ShowJobFailure with the converter's own
+// error line), or "Stopped"; a skipped job's row shows "Skipped" without running. A completed
+// job's output gets its final name at once (when that fails, a visible name beside it, and a
+// warning that says so); a job that did not complete leaves no file. A child's crash, failure,
+// silence or standstill ends only its own job. Once `stop_requested` is true every running child
+// is asked to end (SIGTERM, SIGKILL after a short grace), their rows show "Stopped" and the jobs
+// not started yet stay "-". When the jobs' logs cannot be kept, ShowBatchNote says so once. Ends
+// with ShowBatchProgress, EnableBack(true), EnableFinish(true).
 std::vector<JobResult> run_batch(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
                                  const std::atomic<bool>& stop_requested);
 

@@ -404,12 +404,13 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         if (keeps_source_frame_rate(settings))
             probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
 
-        const OutputPaths paths =
-            free_output_paths(dir, output_title(row.path), extension, taken, settings.existing_files);
+        const std::string title = output_title(row.path);
+        const OutputPaths paths = free_output_paths(dir, title, extension, taken, settings.existing_files);
         taken.insert(path_key(paths.engine_output_path));
         taken.insert(path_key(paths.final_path));
         job.engine_output_path = paths.engine_output_path;
         job.final_path = paths.final_path;
+        job.title_path = paths_for_title(dir, title, extension).final_path;
         job.replace_existing = settings.existing_files == ExistingFiles::Replace;
         job.skip = settings.existing_files == ExistingFiles::Skip && exists_on_disk(paths.final_path);
 

@@ -26,6 +26,7 @@ struct ConversionJob {
     std::string arguments;           // the tokens joined by "?": for display and logs only
     std::string engine_output_path;  // folder + title without spaces + output_extension() (the last token)
     std::string final_path;          // folder + title + output_extension(): the name after the batch
+    std::string title_path;          // final_path before any " (n)" was added; "" counts as final_path
     int expected_frames = 0;         // whole seconds of the source x frames per second
     bool skip = false;               // final_path exists and the user chose Skip: not run, "Skipped"
     bool replace_existing = false;   // the commit may replace a file at final_path; when false it

@@ -133,10 +133,11 @@ void ConverterChild::read_available(int fd, std::string& text) {
     int& stream = fd == out_fd_ ? out_fd_ : err_fd_;
     if (stream < 0 || fd != stream) return;
     char buffer[16384];
-    for (;;) {
+    for (size_t taken = 0; taken < kMaxReadBytes;) {
         const ssize_t got = read(stream, buffer, sizeof buffer);
         if (got > 0) {
             text.append(buffer, static_cast<size_t>(got));
+            taken += static_cast<size_t>(got);
             continue;
         }
         if (got < 0 && errno == EINTR) continue;

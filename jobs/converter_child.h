@@ -32,9 +32,11 @@ public:
     // that stream has ended.
     int output_fd() const { return out_fd_; }
     int error_fd() const { return err_fd_; }
-    // Reads what is waiting on `fd` (one of the two above) and appends it to `text`; closes the
-    // stream at its end.
+    // Reads what is waiting on `fd` (one of the two above), at most kMaxReadBytes, and appends it
+    // to `text`; closes the stream at its end. A child that writes without pause is read in
+    // pieces of that size, never all at once.
     void read_available(int fd, std::string& text);
+    static constexpr size_t kMaxReadBytes = 256 * 1024;
     bool streams_open() const { return out_fd_ >= 0 || err_fd_ >= 0; }
 
     // Sends a signal to the child (nothing once it has been collected).

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr const char* kWarningStart = "Warning:";
+
 // The number after `key` in the line, if the key is there and a number follows (blanks allowed).
 bool number_after(const std::string& line, const char* key, double& value) {
     const size_t at = line.find(key);
@@ -21,6 +23,14 @@ bool is_status_line(const std::string& line) {
 
 int clamp_percent(double percent) { return static_cast<int>(std::clamp(percent, 0.0, 100.0)); }
 
+// Cuts at a character boundary of UTF-8 text.
+std::string cut_text(const std::string& text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    size_t end = max_bytes >= 3 ? max_bytes - 3 : 0;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "...";
+}
+
 }  // namespace
 
 int status_percent(const std::string& status_line, int expected_frames, double duration_seconds) {
@@ -32,28 +42,52 @@ int status_percent(const std::string& status_line, int expected_frames, double d
     return -1;
 }
 
+std::string short_warning(const std::string& warning_line, size_t max_bytes) {
+    std::string text = warning_line.rfind(kWarningStart, 0) == 0 ? warning_line.substr(std::char_traits<char>::length(kWarningStart)) : warning_line;
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text = text.substr(0, text.find(", "));
+    return cut_text(text, max_bytes);
+}
+
 bool ConverterOutput::add_error_text(const std::string& text) {
     const int before = percent_;
-    for (const char c : text) {
-        if (c != '\r' && c != '\n') {
-            pending_ += c;
-            continue;
-        }
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        const size_t piece_end = end == std::string::npos ? text.size() : end;
+        const size_t room = kMaxLineBytes - std::min(pending_.size(), kMaxLineBytes);
+        pending_.append(text, start, std::min(piece_end - start, room));
+        if (end == std::string::npos) break;
         take_line(pending_);
         pending_.clear();
+        start = end + 1;
     }
     return percent_ != before;
+}
+
+void ConverterOutput::note_advance(const std::string& status_line) {
+    double frames = 0, time = 0;
+    const bool more_frames = number_after(status_line, "frame=", frames) && frames > most_frames_;
+    const bool later = number_after(status_line, "time=", time) && time > latest_time_;
+    if (more_frames) most_frames_ = frames;
+    if (later) latest_time_ = time;
+    if (more_frames || later) ++advances_;
 }
 
 void ConverterOutput::take_line(const std::string& raw) {
     const size_t last = raw.find_last_not_of(" \t");
     if (last == std::string::npos) return;
     const std::string line = raw.substr(0, last + 1);
+    if (!fatal_marker_.empty() && line.rfind(fatal_marker_, 0) == 0) {
+        fatal_message_ = line.substr(fatal_marker_.size());
+        return;
+    }
     if (is_status_line(line)) {
         const int percent = status_percent(line, expected_frames_, duration_seconds_);
         if (percent >= 0) percent_ = percent;
+        note_advance(line);
         return;
     }
     last_message_ = line;
-    if (line.rfind("Warning: ", 0) == 0) last_warning_ = line;
+    if (line.rfind(kWarningStart, 0) == 0) last_warning_ = line;
 }

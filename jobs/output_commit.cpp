@@ -7,20 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+
+#include "temporary_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kMaxNumberedNames = 10000;
-
-std::string random_tag() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    char tag[17];
-    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(generator()));
-    return tag;
-}
 
 enum class MoveResult { Moved, Taken, Failed };
 
@@ -47,36 +41,23 @@ MoveResult move_without_replacing(const std::string& from, const std::string& to
 
 }  // namespace
 
-std::string create_temporary_output(const std::string& output_path, std::string& error) {
-    const fs::path output(output_path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path temporary =
-            output.parent_path() / ("." + output.stem().string() + ".part-" + random_tag() + output.extension().string());
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return temporary.string();
-        }
-        if (errno != EEXIST) break;
-    }
-    error = std::string("cannot write in the output folder: ") + std::strerror(errno);
-    return {};
-}
-
 std::string numbered_path(const std::string& path, int n) {
     const fs::path original(path);
     return (original.parent_path() / (original.stem().string() + " (" + std::to_string(n) + ")" + original.extension().string()))
         .string();
 }
 
-std::string commit_output(const std::string& temporary, const std::string& final_path, bool replace, std::string& error) {
+std::string commit_output(const std::string& temporary, const std::string& final_path, bool replace, std::string& error,
+                          const std::string& title_path) {
     if (replace) {
         if (std::rename(temporary.c_str(), final_path.c_str()) == 0) return final_path;
         error = std::strerror(errno);
         return {};
     }
+    const std::string& numbered_from = title_path.empty() ? final_path : title_path;
     for (int n = 1; n <= kMaxNumberedNames; ++n) {
-        const std::string candidate = n == 1 ? final_path : numbered_path(final_path, n);
+        const std::string candidate = n == 1 ? final_path : numbered_path(numbered_from, n);
+        if (n > 1 && candidate == final_path) continue;
         switch (move_without_replacing(temporary, candidate, error)) {
         case MoveResult::Moved: return candidate;
         case MoveResult::Failed: return {};
@@ -84,5 +65,17 @@ std::string commit_output(const std::string& temporary, const std::string& final
         }
     }
     error = "no free name for " + final_path;
+    return {};
+}
+
+std::string rescue_output(const std::string& temporary, const std::string& final_path) {
+    const fs::path final_name(final_path);
+    const std::string short_path =
+        (final_name.parent_path() / (cut_title(final_name.stem().string()) + final_name.extension().string())).string();
+    std::string ignored;
+    for (const std::string& candidate : {final_path, short_path}) {
+        std::string rescued = commit_output(temporary, candidate, false, ignored);
+        if (!rescued.empty()) return rescued;
+    }
     return {};
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "converter_output.h"
+
 namespace {
 
 constexpr int BAR_WIDTH = 30;
 constexpr size_t NAME_WIDTH = 32;
 // Steps between the plain lines written when the output is not a terminal.
 constexpr int PLAIN_LINE_STEP = 10;
+constexpr size_t WARNING_WIDTH = 100;
 
 // Long names keep their end, where the file name is.
 std::string fitted_name(const std::string& name) {
@@ -20,8 +23,32 @@ std::string fitted_name(const std::string& name) {
 TerminalBatchView::TerminalBatchView(std::FILE* out, bool is_terminal, std::vector<Entry> entries)
     : out_(out), is_terminal_(is_terminal), entries_(std::move(entries)) {
     for (size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i].name = escaped(entries_[i].name);
+        entries_[i].failed_before_batch = escaped(entries_[i].failed_before_batch);
         if (entries_[i].failed_before_batch.empty()) rows_.push_back({entries_[i].name, i});
     }
+}
+
+std::string TerminalBatchView::escaped(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        char escape[16];
+        if (byte == '\n' || byte == '\t' || byte == '\r') {
+            shown += byte == '\n' ? "\\n" : byte == '\t' ? "\\t" : "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", next);
+            shown += escape;
+            ++i;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
 }
 
 std::string TerminalBatchView::bar_line(const std::string& name, int percent) {
@@ -129,12 +156,17 @@ void TerminalBatchView::SetCellText(int row, int column, const std::string& text
 
 void TerminalBatchView::ShowJobFailure(int row, const std::string& reason) {
     if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
-    finish_row(row, "Failed: " + (reason.empty() ? std::string("the conversion did not finish") : reason));
+    finish_row(row, "Failed: " + (reason.empty() ? std::string("the conversion did not finish") : escaped(reason)));
 }
 
 void TerminalBatchView::ShowJobWarning(int row, const std::string& warning) {
     if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
-    queue_line(fitted_name(rows_[row].name) + "  " + warning);
+    queue_line(fitted_name(rows_[row].name) + "  Warning: " + escaped(short_warning(warning, WARNING_WIDTH)));
+    redraw();
+}
+
+void TerminalBatchView::ShowBatchNote(const std::string& note) {
+    queue_line("Note: " + escaped(note));
     redraw();
 }
 

@@ -1,6 +1,8 @@
 // The batch worker's view on a terminal: one progress bar per running file and one line for the
 // whole batch, redrawn in place at the bottom when the output is a terminal, written as plain
 // lines otherwise. Each file ends with a line "Completed", "Stopped", "Skipped" or "Failed: <reason>".
+// Control characters in names and reasons are shown escaped ("\n", "\x1b"), so that a file
+// name can neither break a line nor move the cursor.
 #pragma once
 
 #include <cstdio>
@@ -25,8 +27,11 @@ public:
     void SetCellProgress(int row, int column, int percent) override;
     void HideCellProgress(int, int) override {}
     void ShowJobFailure(int row, const std::string& reason) override;
+    // A line under the file's: "Warning: " and the warning's first words (the log has it all).
     void ShowJobWarning(int row, const std::string& warning) override;
     void ShowBatchProgress(const BatchProgress& progress) override;
+    // A line "Note: <note>".
+    void ShowBatchNote(const std::string& note) override;
     void EnableBack(bool) override {}
     // The end of the batch: the entries after the last job and the batch's last figures.
     void EnableFinish(bool) override;
@@ -35,6 +40,8 @@ public:
     static std::string bar_line(const std::string& name, int percent);
     // The line of the whole batch.
     static std::string batch_line(const BatchProgress& progress);
+    // The text with its control characters (C0, DEL, and C1 in UTF-8) written as escapes.
+    static std::string escaped(const std::string& text);
 
 private:
     struct Row {

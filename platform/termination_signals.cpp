@@ -16,12 +16,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-
 // Written from the signal handler: only a write(2) to the pipe, which is safe there.
 volatile sig_atomic_t signal_pipe = -1;
-struct sigaction previous_actions[kSignalCount];
 
 void on_signal(int number) {
     const int saved = errno;
@@ -48,13 +44,14 @@ void close_windows() {
 
 }  // namespace
 
-WindowsCloseOnTermination::WindowsCloseOnTermination() {
+WindowsCloseOnTermination::WindowsCloseOnTermination(std::span<const int> guarded)
+    : signals_(guarded.begin(), guarded.end()), previous_actions_(guarded.size()) {
     if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
         unsigned char bytes[16];
-        while (read(pipe_[0], bytes, sizeof bytes) > 0) {
-        }
+        ssize_t got = 0;
+        while ((got = read(pipe_[0], bytes, sizeof bytes)) > 0) received_ = bytes[got - 1];
         close_windows();
     });
     signal_pipe = pipe_[1];
@@ -62,16 +59,16 @@ WindowsCloseOnTermination::WindowsCloseOnTermination() {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < kSignalCount; ++i) {
+    for (size_t i = 0; i < signals_.size(); ++i) {
         // A signal the program was started to ignore (nohup) stays ignored.
-        sigaction(kSignals[i], nullptr, &previous_actions[i]);
-        if (previous_actions[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+        sigaction(signals_[i], nullptr, &previous_actions_[i]);
+        if (previous_actions_[i].sa_handler != SIG_IGN) sigaction(signals_[i], &action, nullptr);
     }
 }
 
 WindowsCloseOnTermination::~WindowsCloseOnTermination() {
     if (pipe_[0] < 0) return;
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &previous_actions[i], nullptr);
+    for (size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &previous_actions_[i], nullptr);
     signal_pipe = -1;
     notifier_.reset();
     close(pipe_[0]);

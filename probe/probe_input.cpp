@@ -1,5 +1,7 @@
 #include "probe_input.h"
 
+#include "regular_file.h"
+
 extern "C" {
 #include <libavutil/error.h>
 }
@@ -11,6 +13,10 @@ std::string library_error_text(int code) {
 }
 
 InputContextPtr open_with_stream_info(const std::string& path, std::string* error) {
+    if (const std::string refused = non_regular_file_reason(path); !refused.empty()) {
+        if (error) *error = refused;
+        return nullptr;
+    }
     AVFormatContext* raw = nullptr;
     int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (status < 0) {

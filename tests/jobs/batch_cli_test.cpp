@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,7 @@ TEST(BatchCli, CorruptFileFailsAloneAndTheExitStatusSaysSo) {
     EXPECT_NE(result.out.find("noise.avi"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Failed: "), std::string::npos) << result.out;
     EXPECT_TRUE(result.err.empty()) << "engine diagnostics must stay out of the terminal: " << result.err;
+    EXPECT_EQ(result.out.find(" @ 0x"), std::string::npos) << "the libraries' notes belong in the logs: " << result.out;
     for (const char* output : {"out/first.3gp", "out/last.3gp"}) {
         const MediaSummary summary = read_back(dir.file(output));
         ASSERT_TRUE(summary.opened) << output << ": " << summary.error;
@@ -283,6 +286,7 @@ TEST(BatchCli, ExistingFilesAreKeptSkippedOrReplacedAsAsked) {
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     ASSERT_TRUE(read_back(dir.file("out/clip.3gp")).opened);
     ASSERT_TRUE(read_back(dir.file("out/clip (2).3gp")).opened) << "the same file converted twice keeps both";
+    EXPECT_NE(again.out.find("clip.avi: saved as clip (2).3gp\n"), std::string::npos) << again.out;
 
     std::ofstream(dir.file("out/clip.3gp"), std::ios::trunc) << "older";
     const ProcessResult skip = convert({"--if-exists", "skip"});
@@ -303,27 +307,52 @@ TEST(BatchCli, ExistingFilesAreKeptSkippedOrReplacedAsAsked) {
     EXPECT_NE(bad.err.find("allowed values: keep, replace, skip"), std::string::npos) << bad.err;
 }
 
-// The desktop program's batch mode started in the background, its output going to files.
+// The desktop program's batch mode started in the background, its output going to files, or its
+// standard output to a pipe that the test reads.
 class BackgroundBatch {
 public:
-    BackgroundBatch(const TempDir& dir, const std::vector<std::string>& arguments) : dir_(dir) {
+    enum class Output { ToFile, ToPipe };
+
+    BackgroundBatch(const TempDir& dir, const std::vector<std::string>& arguments, Output output = Output::ToFile)
+        : dir_(dir) {
+        int pipe_ends[2] = {-1, -1};
+        if (output == Output::ToPipe && pipe(pipe_ends) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
-            const int out = open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = output == Output::ToPipe ? pipe_ends[1]
+                                                     : open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+            if (pipe_ends[0] >= 0) close(pipe_ends[0]);
+            // As a shell starts it (this test process ignores SIGPIPE for its own pipes).
+            signal(SIGPIPE, SIG_DFL);
             std::vector<char*> argv{const_cast<char*>(QUILLMERE_PATH)};
             for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
             execv(QUILLMERE_PATH, argv.data());
             _exit(127);
         }
+        if (pipe_ends[1] >= 0) close(pipe_ends[1]);
+        output_pipe_ = pipe_ends[0];
     }
     ~BackgroundBatch() {
+        close_output_pipe();
         if (pid_ > 0 && !waited_) {
             kill(pid_, SIGKILL);
-            wait();
+            waitpid(pid_, nullptr, 0);
         }
+    }
+
+    // The first line written to the pipe, as "| head -n 1" would read it.
+    std::string read_line() const {
+        std::string line;
+        char c = 0;
+        while (output_pipe_ >= 0 && read(output_pipe_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    void close_output_pipe() {
+        if (output_pipe_ >= 0) close(output_pipe_);
+        output_pipe_ = -1;
     }
 
     pid_t pid() const { return pid_; }
@@ -356,10 +385,19 @@ public:
         return false;
     }
 
-    // The exit status; 128 + signal number when killed.
+    // The exit status; 128 + signal number when killed. A batch that has not ended after a
+    // generous time (for a loaded machine) is killed and answers -1.
     int wait() {
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        pid_t ended = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (ended != pid_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            waited_ = true;
+            return -1;
         }
         waited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -374,6 +412,7 @@ public:
 private:
     const TempDir& dir_;
     pid_t pid_ = -1;
+    int output_pipe_ = -1;
     bool waited_ = false;
 };
 
@@ -444,27 +483,107 @@ TEST(BatchCli, AConverterKilledMidBatchFailsOnlyItsFile) {
     EXPECT_TRUE(fs::exists(dir.file("OUT/short.3gp")));
 }
 
-TEST(BatchCli, CtrlCStopsEveryConverterKeepsFinishedFilesAndSaysStopped) {
+// Ctrl+C, the terminal closed, kill, and the reader of the output gone ("| head -n 1") all stop
+// every converter, keep the finished files, leave nothing else, and give the status a shell shows
+// for that signal.
+TEST(BatchCli, EveryStopSignalStopsTheConvertersAndLeavesOnlyWholeFiles) {
+    const struct {
+        const char* name;
+        int signal_number;  // sent with kill; SIGPIPE comes from the closed pipe itself
+        BackgroundBatch::Output output;
+    } cases[] = {
+        {"Ctrl+C", SIGINT, BackgroundBatch::Output::ToFile},
+        {"terminal closed", SIGHUP, BackgroundBatch::Output::ToFile},
+        {"kill", SIGTERM, BackgroundBatch::Output::ToFile},
+        {"reader gone", SIGPIPE, BackgroundBatch::Output::ToPipe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ClipSpec spec;
+        spec.duration = 1.0;
+        make_clip(spec, dir.file("first.avi"));
+        long_clips(dir, {"two.avi", "three.avi"});
+        BackgroundBatch batch(dir, {"--batch", "--jobs", "2", "-o", "OUT", "first.avi", "two.avi", "three.avi"},
+                              c.output);
+
+        if (c.output == BackgroundBatch::Output::ToPipe) {
+            EXPECT_NE(batch.read_line(), "");
+        }
+        ASSERT_TRUE(BackgroundBatch::wait_for([&] { return fs::exists(dir.file("OUT/first.3gp")); }));
+        ASSERT_TRUE(BackgroundBatch::wait_for([&] { return partial_outputs_with_data(dir.file("OUT")) > 0; }));
+        const std::vector<pid_t> converters = batch.children();
+        ASSERT_FALSE(converters.empty());
+        if (c.output == BackgroundBatch::Output::ToPipe) {
+            batch.close_output_pipe();
+        } else {
+            kill(batch.pid(), c.signal_number);
+        }
+
+        EXPECT_EQ(batch.wait(), 128 + c.signal_number);
+        for (const pid_t converter : converters)
+            EXPECT_FALSE(fs::exists("/proc/" + std::to_string(converter))) << "no converter outlives the batch";
+        if (c.output == BackgroundBatch::Output::ToFile) {
+            const std::string out = batch.out();
+            EXPECT_NE(out.find("Stopped"), std::string::npos) << out;
+            EXPECT_EQ(out.find("Failed"), std::string::npos) << out;
+        }
+        expect_only_valid_phone_files(dir.file("OUT"), 1);
+    }
+}
+
+// A named pipe among the files would wait for a writer for ever: it is refused at once and the
+// other files convert.
+TEST(BatchCli, ANamedPipeAmongTheFilesIsRefusedAndTheOthersConvert) {
     TempDir dir;
     ClipSpec spec;
-    spec.duration = 1.0;
-    make_clip(spec, dir.file("first.avi"));
-    long_clips(dir, {"two.avi", "three.avi", "four.avi"});
-    BackgroundBatch batch(dir, {"--batch", "--jobs", "2", "-o", "OUT", "first.avi", "two.avi", "three.avi", "four.avi"});
+    spec.duration = 0.5;
+    make_clip(spec, dir.file("a.avi"));
+    make_clip(spec, dir.file("c.avi"));
+    ASSERT_EQ(mkfifo(dir.file("b.avi").c_str(), 0600), 0);
+    BackgroundBatch batch(dir, {"--batch", "-o", "OUT", "a.avi", "b.avi", "c.avi"});
 
-    ASSERT_TRUE(BackgroundBatch::wait_for([&] { return fs::exists(dir.file("OUT/first.3gp")); }));
-    ASSERT_TRUE(BackgroundBatch::wait_for([&] { return partial_outputs_with_data(dir.file("OUT")) > 0; }));
-    const std::vector<pid_t> converters = batch.children();
-    ASSERT_FALSE(converters.empty());
-    kill(batch.pid(), SIGINT);
-
-    EXPECT_EQ(batch.wait(), 255);
-    for (const pid_t converter : converters)
-        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(converter))) << "no converter outlives the batch";
+    EXPECT_EQ(batch.wait(), 1);
     const std::string out = batch.out();
-    EXPECT_NE(out.find("Stopped"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Failed"), std::string::npos) << out;
-    expect_only_valid_phone_files(dir.file("OUT"), 1);
+    EXPECT_NE(out.find("b.avi" + std::string(27, ' ') + " [..............................]   0%  Failed: cannot read the "
+                       "file: not a regular file (a named pipe)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("2 of 3 files converted"), std::string::npos) << out;
+    expect_only_valid_phone_files(dir.file("OUT"), 2);
+}
+
+// After the program was killed outright, the next batch into the folder removes what its
+// converters left, and nothing else.
+TEST(BatchCli, TheNextBatchRemovesWhatAKilledOneLeftAndNothingElse) {
+    TempDir dir;
+    long_clips(dir, {"long.avi"});
+    ClipSpec spec;
+    spec.duration = 0.5;
+    make_clip(spec, dir.file("short.avi"));
+    fs::create_directory(dir.file("OUT"));
+    std::ofstream(dir.file("OUT/.notes.3gp")) << "not ours";
+    {
+        BackgroundBatch killed(dir, {"--batch", "-o", "OUT", "long.avi"});
+        ASSERT_TRUE(BackgroundBatch::wait_for([&] { return partial_outputs_with_data(dir.file("OUT")) > 0; }));
+        const std::vector<pid_t> converters = killed.children();
+        kill(killed.pid(), SIGKILL);
+        EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+        // The converters die with it.
+        ASSERT_TRUE(BackgroundBatch::wait_for([&] {
+            return std::none_of(converters.begin(), converters.end(),
+                                [](pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); });
+        }));
+    }
+    ASSERT_EQ(partial_outputs_with_data(dir.file("OUT")), 1) << "the killed batch left its partial file";
+
+    const ProcessResult next = run_process(QUILLMERE_PATH, {"--batch", "-o", "OUT", "short.avi"}, "", dir.path());
+
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.file("OUT"))) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".notes.3gp", "short.3gp"}));
 }
 
 // The creation's own error is the reason given, not that the folder is missing afterwards. A

@@ -2,7 +2,10 @@
 // name, see stand_in_converter.cpp), and once against the real one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,25 +15,21 @@
 #include "batch_worker.h"
 #include "converter_child.h"
 #include "fixtures.h"
+#include "job_log.h"
 #include "recording_view.h"
+#include "run_process.h"
 #include "temp_dir.h"
+#include "temporary_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::vector<std::string> lines_of(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream in(contents(path));
+    std::istringstream in(file_contents(path));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -120,7 +119,7 @@ TEST_F(StandInBatch, JobsStartInListOrderAtMostNAtOnceAndTheBatchFiguresAddUp) {
     ASSERT_EQ(results.size(), names.size());
     for (size_t row = 0; row < names.size(); ++row) {
         EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << names[row] << ": " << results[row].message;
-        EXPECT_EQ(contents(out() + "/" + names[row] + " final.3gp"), "partial complete");
+        EXPECT_EQ(file_contents(out() + "/" + names[row] + " final.3gp"), "partial complete");
         EXPECT_EQ(view.row_events(static_cast<int>(row)),
                   (std::vector<std::string>{"show", "progress", "hide", "text Completed"}))
             << names[row];
@@ -166,8 +165,10 @@ TEST_F(StandInBatch, IdleCoresGoToTheJobsThroughTheThreadCount) {
 TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
     options.simultaneous_jobs = 2;
     options.watchdog_seconds = 2;
-    const std::vector<std::string> names = {"ok1", "fail", "crash", "hang", "empty", "ok2"};
+    options.stall_seconds = 2;
+    const std::vector<std::string> names = {"ok1", "fail", "crash", "hang", "empty", "nospace", "chatty", "fifo", "ok2"};
     for (const std::string& name : names) write_text(out() + "/" + name + " final.3gp", "older " + name);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
     std::vector<ConversionJob> list = jobs(names);
     for (ConversionJob& job : list) job.replace_existing = true;
 
@@ -178,6 +179,11 @@ TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
         {"crash", "the converter stopped unexpectedly (signal 11)"},
         {"hang", "the converter made no progress for 2 seconds and was stopped"},
         {"empty", "the converter ended without making a file"},
+        // The converter's own line, naming the file as the user knows it, not the library's note
+        // printed after it.
+        {"nospace", "Error while writing output file '" + out() + "/nospace final.3gp': No space left on device"},
+        {"chatty", "the converter kept writing but made no progress for 2 seconds and was stopped"},
+        {"fifo", "not a regular file (a named pipe)"},
     };
     for (size_t row = 0; row < names.size(); ++row) {
         const std::string& name = names[row];
@@ -186,10 +192,10 @@ TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
             EXPECT_EQ(results[row].outcome, JobOutcome::Failed) << name;
             EXPECT_EQ(results[row].message, reasons.at(name));
             EXPECT_EQ(view.row_events(static_cast<int>(row)).back(), "failure " + reasons.at(name));
-            EXPECT_EQ(contents(final_path), "older " + name) << "a failed job keeps the older file";
+            EXPECT_EQ(file_contents(final_path), "older " + name) << "a failed job keeps the older file";
         } else {
             EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << name << ": " << results[row].message;
-            EXPECT_EQ(contents(final_path), "partial complete") << "a completed job may replace it";
+            EXPECT_EQ(file_contents(final_path), "partial complete") << "a completed job may replace it";
         }
     }
     // Nothing but the final names: no temporary or engine-named file is left.
@@ -197,10 +203,75 @@ TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
     for (const std::string& name : names) expected.push_back(name + " final.3gp");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder_names(out()), expected);
-    // Every job's console output is in its log.
-    EXPECT_NE(contents(results[1].log_path).find("Invalid data found when processing input"), std::string::npos);
-    EXPECT_NE(contents(results[0].log_path).find("frame=   15"), std::string::npos);
-    EXPECT_EQ(contents(results[0].log_path).rfind("cvtr?-i?", 0), 0u) << "the log starts with the job's command line";
+    const std::vector<std::string> ran = started();
+    EXPECT_EQ(std::find(ran.begin(), ran.end(), "fifo"), ran.end()) << "never given to a converter";
+    // Every job's console output is in its log, which starts with the job's command line; a log
+    // of a converter that never stops writing stays bounded.
+    EXPECT_NE(file_contents(results[1].log_path).find("Invalid data found when processing input"), std::string::npos);
+    EXPECT_NE(file_contents(results[0].log_path).find("frame=   15"), std::string::npos);
+    EXPECT_EQ(file_contents(results[0].log_path).rfind("cvtr -i " + dir.file("ok1") + " -vcodec mpeg4 -y " + out() + "/.ok1.part-", 0), 0u)
+        << file_contents(results[0].log_path).substr(0, 200);
+    EXPECT_LE(fs::file_size(results[6].log_path), JobLog::kDefaultMaxBytes + 1024);
+    EXPECT_NE(file_contents(results[6].log_path).find(" bytes of output left out here ...]"), std::string::npos);
+}
+
+// The folder removed while the batch runs: the job that was writing there and those after it
+// say so.
+TEST_F(StandInBatch, AnOutputFolderRemovedMidBatchIsTheReason) {
+    options.simultaneous_jobs = 1;
+    const std::vector<JobResult> results = run(jobs({"gone", "ok1"}));
+    for (const JobResult& result : results) {
+        EXPECT_EQ(result.outcome, JobOutcome::Failed);
+        EXPECT_EQ(result.message, "the output folder " + out() + " is gone");
+    }
+}
+
+// When the final name cannot be given, the finished file gets a visible name beside it and the
+// row says where it is.
+TEST_F(StandInBatch, AFinishedFileWhoseNameCannotBeGivenIsSavedBesideIt) {
+    const std::string long_title(300, 'n');
+    std::vector<ConversionJob> list = jobs({"ok1", "ok2"});
+    fs::create_directory(out() + "/ok1 final.3gp");  // replacing a folder fails
+    list[0].replace_existing = true;
+    list[1].final_path = out() + "/" + long_title + ".3gp";  // longer than a file name may be
+    const std::string saved[] = {out() + "/ok1 final (2).3gp", out() + "/" + std::string(kMaxTitleBytes, 'n') + ".3gp"};
+
+    const std::vector<JobResult> results = run(list);
+
+    for (size_t row = 0; row < 2; ++row) {
+        EXPECT_EQ(results[row].outcome, JobOutcome::Completed) << results[row].message;
+        EXPECT_EQ(results[row].output_path, saved[row]);
+        EXPECT_EQ(file_contents(saved[row]), "partial complete");
+        EXPECT_EQ(results[row].warning.rfind("Warning: the converted file could not be named " + list[row].final_path, 0), 0u)
+            << results[row].warning;
+        EXPECT_NE(results[row].warning.find("it is saved as " + saved[row]), std::string::npos) << results[row].warning;
+    }
+    for (const std::string& name : folder_names(out())) EXPECT_NE(name[0], '.') << name;
+}
+
+// Logs are private, at most the cap remain after every job, and a batch that cannot keep them
+// says so once.
+TEST_F(StandInBatch, LogsArePrivateCappedAfterEachJobAndTheirLackIsToldOnce) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string old_log = options.log_folder + "/old-" + std::to_string(i) + ".log";
+        write_text(old_log, "old");
+        fs::last_write_time(old_log, fs::file_time_type::clock::now() - std::chrono::hours(24 + i));
+    }
+    std::vector<JobResult> results = run(jobs({"ok1"}));
+    size_t logs = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(options.log_folder)) logs += entry.path().extension() == ".log";
+    EXPECT_EQ(logs, 500u);
+    ASSERT_TRUE(fs::exists(results[0].log_path));
+    EXPECT_EQ(fs::status(results[0].log_path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(view.notes.empty());
+
+    write_text(dir.file("not a folder"), "");
+    options.log_folder = dir.file("not a folder");
+    results = run(jobs({"ok2", "ok3"}));
+    EXPECT_EQ(results[1].outcome, JobOutcome::Completed);
+    EXPECT_EQ(results[1].log_path, "");
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_EQ(view.notes[0].rfind("The files' logs cannot be kept (" + dir.file("not a folder") + "/", 0), 0u) << view.notes[0];
 }
 
 TEST_F(StandInBatch, OutputsNeverReplaceOlderFilesUnlessAskedAndSkippedJobsDoNotRun) {
@@ -212,15 +283,15 @@ TEST_F(StandInBatch, OutputsNeverReplaceOlderFilesUnlessAskedAndSkippedJobsDoNot
 
     const std::vector<JobResult> results = run(list);
 
-    EXPECT_EQ(contents(out() + "/keep final.3gp"), "older");
-    EXPECT_EQ(contents(out() + "/keep final (2).3gp"), "older too");
-    EXPECT_EQ(contents(out() + "/keep final (3).3gp"), "partial complete");
+    EXPECT_EQ(file_contents(out() + "/keep final.3gp"), "older");
+    EXPECT_EQ(file_contents(out() + "/keep final (2).3gp"), "older too");
+    EXPECT_EQ(file_contents(out() + "/keep final (3).3gp"), "partial complete");
     EXPECT_EQ(results[0].output_path, out() + "/keep final (3).3gp");
-    EXPECT_EQ(contents(out() + "/replace final.3gp"), "partial complete");
-    EXPECT_EQ(contents(out() + "/skip final.3gp"), "older");
+    EXPECT_EQ(file_contents(out() + "/replace final.3gp"), "partial complete");
+    EXPECT_EQ(file_contents(out() + "/skip final.3gp"), "older");
     EXPECT_EQ(results[2].outcome, JobOutcome::Skipped);
     EXPECT_EQ(view.row_events(2), std::vector<std::string>{"text Skipped"});
-    EXPECT_EQ(contents(out() + "/new final.3gp"), "partial complete");
+    EXPECT_EQ(file_contents(out() + "/new final.3gp"), "partial complete");
     std::vector<std::string> ran = started();
     std::sort(ran.begin(), ran.end());
     EXPECT_EQ(ran, (std::vector<std::string>{"keep", "new", "replace"}));
@@ -264,8 +335,29 @@ TEST_F(StandInBatch, StopEndsEveryRunningJobAndLeavesNoPartialFile) {
     EXPECT_EQ(view.row_events(0).back(), "text Stopped");
     EXPECT_TRUE(view.row_events(2).empty());
     EXPECT_EQ(folder_names(out()), std::vector<std::string>{"stubborn final.3gp"});
-    EXPECT_EQ(contents(out() + "/stubborn final.3gp"), "older");
+    EXPECT_EQ(file_contents(out() + "/stubborn final.3gp"), "older");
     EXPECT_EQ(view.events.back(), "finish on");
+}
+
+// Asked for by its host, the converter repeats its fatal error line, marked, as its very last
+// line; otherwise its output is as it always was.
+TEST(ConverterFatalMark, RepeatsTheEngineErrorLineLastOnlyWhenAsked) {
+    TempDir dir;
+    const std::string missing = dir.file("missing.avi");
+    const std::vector<std::string> run = {CVTR_PATH, "-i", missing, dir.file("out.3gp")};
+    std::vector<std::string> marked = {"CVTR_FATAL_MARKER=mark: "};
+    marked.insert(marked.end(), run.begin(), run.end());
+
+    const ProcessResult with_mark = run_process("/usr/bin/env", marked);
+    const ProcessResult without = run_process("/usr/bin/env", run);
+
+    EXPECT_EQ(with_mark.status, 1);
+    const std::string engine_line = missing + ": no such file or directory\n";
+    EXPECT_NE(with_mark.err.find(engine_line), std::string::npos) << with_mark.err;
+    EXPECT_EQ(with_mark.err.substr(with_mark.err.size() - engine_line.size() - 6), "mark: " + engine_line);
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.err.find("mark: "), std::string::npos) << without.err;
+    EXPECT_EQ(with_mark.err.substr(0, with_mark.err.size() - engine_line.size() - 6), without.err);
 }
 
 TEST(BatchRun, EmptyBatchOnlyShowsItsFiguresAndEnablesTheButtons) {

@@ -36,6 +36,10 @@ public:
         events.push_back("batch " + std::to_string(progress.files_done) + "/" + std::to_string(progress.files_total) + " " +
                          std::to_string(progress.percent) + "%");
     }
+    void ShowBatchNote(const std::string& note) override {
+        std::lock_guard lock(mutex_);
+        notes.push_back(note);
+    }
     void EnableBack(bool enable) override { events.push_back(enable ? "back on" : "back off"); }
     void EnableFinish(bool enable) override { events.push_back(enable ? "finish on" : "finish off"); }
 
@@ -55,6 +59,7 @@ public:
     // Every call, "<kind> <row> <column>" for the rows' calls.
     std::vector<std::string> events;
     std::vector<BatchProgress> batches;
+    std::vector<std::string> notes;
     std::function<void(int row)> on_progress;
 
 private:

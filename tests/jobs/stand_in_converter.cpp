@@ -9,6 +9,10 @@
 //   stubborn...  as hang, deaf to SIGTERM
 //   after-X...   waits until the job of source X has started, then as ok
 //   empty...     status 0 without writing anything
+//   nospace...   part of an output, a write error, its marked repetition ($CVTR_FATAL_MARKER) and a
+//                library's note after it, status 1
+//   gone...      removes its output folder while it writes, then ends as ok
+//   chatty...    the same status line and text without line ends, without pause, forever
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +83,21 @@ int main(int argc, char** argv) {
         trace("end " + name);
         return 1;
     }
+    if (starts("nospace")) {
+        const std::string error = "Error while writing output file '" + output + "': No space left on device";
+        std::fprintf(stderr, "\n%s\n", error.c_str());
+        if (const char* marker = std::getenv("CVTR_FATAL_MARKER")) std::fprintf(stderr, "%s%s\n", marker, error.c_str());
+        std::fprintf(stderr, "[aac @ 0x55d0c0ffee00] 2 frames left in the queue on closing\n");
+        return 1;
+    }
+    if (starts("chatty")) {
+        const std::string noise(4096, 'x');
+        for (;;) {
+            status(1);
+            std::fputs(noise.c_str(), stderr);
+        }
+    }
+    if (starts("gone")) std::filesystem::remove_all(std::filesystem::path(output).parent_path());
     if (starts("crash")) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);

@@ -90,3 +90,36 @@ TEST(TerminalBatchView, BarLineShowsNameBarAndPercent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name can neither break its line nor reach the terminal as a command.
+TEST(TerminalBatchView, ControlCharactersInNamesAndReasonsAreShownEscaped) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain name.avi", "plain name.avi"},
+        {"two\nlines.avi", "two\\nlines.avi"},
+        {"tab\tand\rreturn", "tab\\tand\\rreturn"},
+        {"\x1b[2Jclear.avi", "\\x1b[2Jclear.avi"},
+        {"del\x7f.avi", "del\\x7f.avi"},
+        {"c1 \xc2\x9b" "31m.avi", "c1 \\u009b31m.avi"},
+        {"caf\xc3\xa9 \xe6\x97\xa5.avi", "caf\xc3\xa9 \xe6\x97\xa5.avi"},  // other text stays as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(TerminalBatchView::escaped(c.text), c.shown);
+
+    const File out(std::tmpfile());
+    TerminalBatchView view(out.get(), false, {{"a\nb.avi", ""}, {"c\x1b.avi", "cannot read the file: c\x1b.avi"}});
+    view.ShowCellProgress(0, PROGRESS_COLUMN);
+    view.SetCellText(0, PROGRESS_COLUMN, "Failed");
+    view.ShowJobFailure(0, "could not write\nout/a\nb.3gp");
+    view.ShowBatchNote("The files' logs cannot be kept (/logs\x1b: Permission denied).");
+    view.EnableFinish(true);
+    EXPECT_EQ(written(out.get()), bar("a\\nb.avi", 0) + "\n" + bar("a\\nb.avi", 0) +
+                                      "  Failed: could not write\\nout/a\\nb.3gp\n" +
+                                      "Note: The files' logs cannot be kept (/logs\\x1b: Permission denied).\n" +
+                                      bar("c\\x1b.avi", 0) + "  Failed: cannot read the file: c\\x1b.avi\n");
+}
+
+}  // namespace

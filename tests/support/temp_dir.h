@@ -15,3 +15,6 @@ public:
 private:
     std::string path_;
 };
+
+// The whole content of a file ("" when it cannot be read).
+std::string file_contents(const std::string& path);

@@ -251,6 +251,7 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
 struct EndFromOutside {
     const char* name;
     std::function<void(WizardDialog&)> end;
+    int exit_status;  // what the program then exits with: the batch mode's for the same signal
 };
 
 class ProgramRunEnded : public ::testing::TestWithParam<EndFromOutside> {};
@@ -269,7 +270,7 @@ TEST_P(ProgramRunEnded, StopsTheBatchAndLeavesOnlyWholeFiles) {
     });
 
     bool ended_while_running = false;
-    run_wizard(Paths({clip}), [&](WizardDialog& wizard) {
+    const int exit_status = run_wizard(Paths({clip}), [&](WizardDialog& wizard) {
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
                 wizard.Next();
@@ -290,6 +291,7 @@ TEST_P(ProgramRunEnded, StopsTheBatchAndLeavesOnlyWholeFiles) {
     platform::SetMessageBoxHandler({});
     const QString zoom = platform::GetProfileString("Settings", "ZoomMode");
     EXPECT_TRUE(ended_while_running);
+    EXPECT_EQ(exit_status, GetParam().exit_status);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(zoom, "Stretch");
     // A stopped job leaves no file of its own; a job that ended first left a whole one.
@@ -304,9 +306,9 @@ TEST_P(ProgramRunEnded, StopsTheBatchAndLeavesOnlyWholeFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramRunEnded,
-    ::testing::Values(EndFromOutside{"window_destroyed", [](WizardDialog& wizard) { delete wizard.Window(); }},
-                      EndFromOutside{"terminated", [](WizardDialog&) { raise(SIGTERM); }},
-                      EndFromOutside{"hung_up", [](WizardDialog&) { raise(SIGHUP); }}),
+    ::testing::Values(EndFromOutside{"window_destroyed", [](WizardDialog& wizard) { delete wizard.Window(); }, 0},
+                      EndFromOutside{"terminated", [](WizardDialog&) { raise(SIGTERM); }, 128 + SIGTERM},
+                      EndFromOutside{"hung_up", [](WizardDialog&) { raise(SIGHUP); }, 128 + SIGHUP}),
     [](const ::testing::TestParamInfo<EndFromOutside>& info) { return std::string(info.param.name); });
 
 // Runs calls on a worker thread while this thread serves them, as during a batch.

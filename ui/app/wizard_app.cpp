@@ -9,6 +9,7 @@
 #include "dialog_templates.h"
 #include "settings_page.h"
 #include "source_files_page.h"
+#include "stop_signals.h"
 #include "termination_signals.h"
 #include "wizard_dialog.h"
 
@@ -40,10 +41,11 @@ int run_wizard(const QStringList& files, const std::function<void(WizardDialog&)
             if (source_files.is_created()) source_files.AddFiles(files);
         });
     }
-    const platform::WindowsCloseOnTermination close_on_termination;
+    const platform::WindowsCloseOnTermination close_on_termination(stop_signals());
     if (on_start) on_start(wizard);
     wizard.DoModal();
-    return 0;
+    const int signal_number = close_on_termination.received_signal();
+    return signal_number != 0 ? stop_exit_status(signal_number) : 0;
 }
 
 int run_wizard_app(int argc, char** argv) {

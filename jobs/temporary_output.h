@@ -1,0 +1,31 @@
+// A job writes its output under a hidden temporary name in the output folder (output_commit.h gives
+// it its final name). The name says whose it is: the machine, its boot, and the process id and
+// start time of the program that runs the batch, so that a later batch can tell a file whose
+// program is gone (killed, or the machine lost power) from one still being written, on this
+// machine or on another that shares the folder.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Titles in file names the program makes beyond the user's own are cut to this many bytes, which
+// keeps them well under the file systems' 255.
+inline constexpr size_t kMaxTitleBytes = 100;
+
+// The title cut to kMaxTitleBytes at a character boundary (UTF-8).
+std::string cut_title(std::string title);
+
+// Creates an empty hidden file beside `output_path` whose name ends with the same extension (the
+// converter picks the container from it) and carries this process's owner tag; answers its path,
+// or "" with the reason in `error` when the folder cannot take it. The caller removes it or
+// commits it.
+std::string create_temporary_output(const std::string& output_path, std::string& error);
+
+// Removes from `folder` the temporary outputs of programs that are gone: only hidden regular files
+// of this user, named as create_temporary_output() names them, whose tag names this machine and a
+// process that no longer runs (or an earlier boot). A file made read-only is kept: that is how a
+// finished output that could not be named is kept for the user. Answers how many were removed.
+int remove_leftover_outputs(const std::string& folder);
+
+// Makes `temporary` read-only so that remove_leftover_outputs() keeps it.
+void keep_temporary_output(const std::string& temporary);
