@@ -16,6 +16,7 @@
 #include "converter_output.h"
 #include "job_log.h"
 #include "output_commit.h"
+#include "size_limited_job.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ struct RunningJob {
     std::string temporary;
     Clock::time_point last_output = Clock::now();
     bool timed_out = false;
+    // Under a size limit: the job's passes, and why its file may not be committed.
+    std::unique_ptr<SizeLimitedJob> passes;
+    std::string size_failure;
+    std::vector<std::string> environment;
 };
 
 bool file_has_data(const std::string& path) {
@@ -122,6 +127,10 @@ private:
             end_without_start(index, "the job has no command line");
             return;
         }
+        if (!job.size_limit.refusal.empty()) {
+            end_without_start(index, job.size_limit.refusal);
+            return;
+        }
         running->temporary = create_temporary_output(job.engine_output_path, error);
         if (running->temporary.empty()) {
             end_without_start(index, error);
@@ -129,12 +138,17 @@ private:
         }
         std::vector<std::string> arguments = job.tokens;
         arguments.back() = running->temporary;
+        if (job.size_limit.limit_bytes > 0) {
+            running->passes = std::make_unique<SizeLimitedJob>(job, running->temporary);
+            arguments = running->passes->arguments();
+        }
         running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, join_arguments(arguments));
         std::vector<std::string> environment;
         if (const int threads = threads_for_next_child(); threads > 1)
             environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
         try {
             running->child = std::make_unique<ConverterChild>(converter_, arguments, environment);
+            running->environment = environment;
         } catch (const std::runtime_error& failure) {
             std::remove(running->temporary.c_str());
             results_[index].log_path = running->log->path();
@@ -175,8 +189,10 @@ private:
         running.log->write(out);
         running.log->write(err);
         if (running.output.add_error_text(err)) {
-            view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, running.output.percent());
-            tally_.set_percent(running.index, running.output.percent());
+            const int percent =
+                running.passes ? running.passes->overall_percent(running.output.percent()) : running.output.percent();
+            view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, percent);
+            tally_.set_percent(running.index, percent);
         }
         return true;
     }
@@ -211,9 +227,34 @@ private:
             // What the child wrote just before it ended is still in the pipes.
             while (running.child->streams_open() && read_output(running)) {
             }
+            if (start_next_pass(running, *exit)) {
+                ++it;
+                continue;
+            }
             end_job(running, *exit);
             it = running_.erase(it);
         }
+    }
+
+    // A size-limited job goes on with its next run while it has one; answers whether it started.
+    bool start_next_pass(RunningJob& running, const ChildExit& exit) {
+        if (!running.passes || stopping_ || running.timed_out) return false;
+        const bool ended_well = !exit.signalled && exit.code == 0;
+        const SizeLimitedJob::Next next = running.passes->after_run(ended_well);
+        if (next == SizeLimitedJob::Next::Failed) running.size_failure = running.passes->failure();
+        if (next != SizeLimitedJob::Next::Run) return false;
+        const std::vector<std::string> arguments = running.passes->arguments();
+        running.log->write("\n" + join_arguments(arguments) + "\n");
+        try {
+            running.child = std::make_unique<ConverterChild>(converter_, arguments, running.environment);
+        } catch (const std::runtime_error& failure) {
+            running.size_failure = failure.what();
+            return false;
+        }
+        const ConversionJob& job = jobs_[running.index];
+        running.output = ConverterOutput(job.expected_frames, duration_seconds(job.duration_text));
+        running.last_output = Clock::now();
+        return true;
     }
 
     void end_job(RunningJob& running, const ChildExit& exit) {
@@ -221,7 +262,10 @@ private:
         JobResult& result = results_[running.index];
         result.log_path = running.log->path();
         const bool exited_well = !exit.signalled && exit.code == 0 && !running.timed_out;
-        if (exited_well && file_has_data(running.temporary)) {
+        if (!running.size_failure.empty()) {
+            result.outcome = JobOutcome::Failed;
+            result.message = running.size_failure;
+        } else if (exited_well && file_has_data(running.temporary)) {
             std::string error;
             result.output_path = commit_output(running.temporary, job.final_path, job.replace_existing, error);
             result.outcome = result.output_path.empty() ? JobOutcome::Failed : JobOutcome::Completed;

@@ -12,6 +12,7 @@
 
 #include "media_probe.h"
 #include "mp4_picture.h"
+#include "size_budget.h"
 
 namespace {
 
@@ -92,6 +93,23 @@ OutputPaths free_output_paths(const std::string& dir, const std::string& title, 
 std::string rate_text(const SourceFrameRate& rate) {
     if (rate.denominator == 1) return std::to_string(rate.numerator);
     return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+}
+
+// The settings a job of `row` runs with: under a size limit those of its plan, which `run` then
+// describes; otherwise the chosen ones.
+SizePlan planned_size(const ConversionSettings& settings, const SourceRow& row, const SourceFrameRate& source_rate,
+                      SizeLimitedRun& run) {
+    if (settings.max_size_bytes <= 0) return plan_size_limit(settings, 0.0);
+    double seconds = 0;
+    if (!probe_duration_seconds(row.path, seconds)) seconds = duration_seconds(row.duration_text);
+    const SizePlan plan = plan_size_limit(settings, seconds, source_rate);
+    run.limit_bytes = settings.max_size_bytes;
+    run.video_bits_per_second = plan.video_bits_per_second;
+    run.other_bytes = plan.other_bytes;
+    run.planned_bytes = plan.planned_bytes;
+    run.summary = size_plan_text(plan);
+    if (plan.fit == SizeFit::TooLong || plan.fit == SizeFit::UnknownLength) run.refusal = run.summary;
+    return plan;
 }
 
 std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
@@ -337,10 +355,11 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
 
         int width = 0, height = 0;
         probe_picture_size(row.path, width, height);
-        const FittedPicture picture = fit_picture(settings, width, height);
         SourceFrameRate source_rate;
         if (keeps_source_frame_rate(settings))
             probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
+        const SizePlan plan = planned_size(settings, row, source_rate, job.size_limit);
+        const FittedPicture picture = fit_picture(plan.settings, width, height);
 
         const OutputPaths paths =
             free_output_paths(dir, output_title(row.path), extension, taken, settings.existing_files);
@@ -351,9 +370,9 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         job.replace_existing = settings.existing_files == ExistingFiles::Replace;
         job.skip = settings.existing_files == ExistingFiles::Skip && exists_on_disk(paths.final_path);
 
-        job.tokens = job_tokens(settings, row.path, picture, job.engine_output_path, source_rate);
+        job.tokens = job_tokens(plan.settings, row.path, picture, job.engine_output_path, source_rate);
         job.arguments = join_arguments(job.tokens);
-        job.expected_frames = expected_frame_count(settings, row.duration_text, source_rate);
+        job.expected_frames = expected_frame_count(plan.settings, row.duration_text, source_rate);
         jobs.push_back(std::move(job));
     }
     return jobs;
