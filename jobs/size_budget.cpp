@@ -116,7 +116,7 @@ double longest_fitting_seconds(const ConversionSettings& settings, std::int64_t 
 }
 
 SizePlan fitted_plan(SizeFit fit, const ConversionSettings& settings, std::int64_t video_rate, const Budget& budget,
-                     double seconds) {
+                     double seconds, double frames_per_second) {
     SizePlan plan;
     plan.fit = fit;
     plan.settings = settings;
@@ -124,6 +124,7 @@ SizePlan fitted_plan(SizeFit fit, const ConversionSettings& settings, std::int64
     plan.video_bits_per_second = video_rate;
     plan.other_bytes = std::llround(budget.other_bytes);
     plan.planned_bytes = std::llround(budget.other_bytes + static_cast<double>(video_rate) * seconds / 8.0);
+    plan.frames_per_second = frames_per_second;
     return plan;
 }
 
@@ -140,11 +141,9 @@ std::string rate_number(double value) {
 
 std::string chosen_settings_text(const SizePlan& plan) {
     const ConversionSettings& s = plan.settings;
-    const std::string frame_rate = keeps_source_frame_rate(s)
-                                       ? std::string("the source's frame rate")
-                                       : std::to_string(frames_per_second(s.frame_rate)) + " fps";
-    return picture_text(s) + ", " + frame_rate + ", " + audio_format_choices(s.file_format).items[static_cast<size_t>(s.audio_format)] +
-           " " + rate_number(std::atof(s.audio_bit_rate.c_str()));
+    const std::string& audio = audio_format_choices(s.file_format).items[static_cast<size_t>(s.audio_format)];
+    return picture_text(s) + ", " + rate_number(std::round(plan.frames_per_second * 100) / 100) + " fps, " + audio + " " +
+           rate_number(std::atof(s.audio_bit_rate.c_str()));
 }
 
 }  // namespace
@@ -190,13 +189,15 @@ SizePlan plan_size_limit(const ConversionSettings& settings, double duration_sec
         plan.fit = SizeFit::TooLong;
         plan.settings = candidate;
         plan.longest_seconds = longest_fitting_seconds(candidate, limit, source_rate);
+        plan.frames_per_second = frame_rate_of(candidate, source_rate);
         return plan;
     }
     const Budget budget = budget_for(candidate, limit, duration_seconds, source_rate);
     const std::int64_t highest = highest_video_bits_per_second(candidate);
     const std::int64_t rate = std::llround(std::floor(budget.video_bits_per_second));
-    if (rate > highest) return fitted_plan(SizeFit::AtHighestRate, candidate, highest, budget, duration_seconds);
-    return fitted_plan(SizeFit::Fits, candidate, rate, budget, duration_seconds);
+    const double frame_rate = frame_rate_of(candidate, source_rate);
+    if (rate > highest) return fitted_plan(SizeFit::AtHighestRate, candidate, highest, budget, duration_seconds, frame_rate);
+    return fitted_plan(SizeFit::Fits, candidate, rate, budget, duration_seconds, frame_rate);
 }
 
 std::string size_plan_text(const SizePlan& plan) {

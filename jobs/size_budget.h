@@ -26,6 +26,7 @@ struct SizePlan {
     std::int64_t other_bytes = 0;            // audio and container, as the budget counts them
     std::int64_t planned_bytes = 0;          // the whole file as planned (0 when refused)
     double longest_seconds = 0;              // TooLong: the longest duration that fits the limit
+    double frames_per_second = 0;            // the rate the job runs at (the source's for "Same as source")
 };
 
 // The plan for a source lasting `duration_seconds` (the part that will be written). The source's

@@ -95,8 +95,10 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     return Next::Run;
 }
 
-int SizeLimitedJob::overall_percent(int run_percent) const {
+int SizeLimitedJob::overall_percent(int run_percent) {
     const int percent = std::clamp(run_percent, 0, 100);
-    if (second_passes_ == 0) return percent * kFirstPassPercent / 100;
-    return kFirstPassPercent + percent * (100 - kFirstPassPercent) / 100;
+    const int overall = second_passes_ == 0 ? percent * kFirstPassPercent / 100
+                                            : kFirstPassPercent + percent * (100 - kFirstPassPercent) / 100;
+    shown_percent_ = std::max(shown_percent_, overall);
+    return shown_percent_;
 }

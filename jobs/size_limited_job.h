@@ -36,7 +36,8 @@ public:
 
     // The job's percentage over all its runs from the running one's: the first pass fills the
     // first part of the bar, the second pass the rest (a further second pass fills it again).
-    int overall_percent(int run_percent) const;
+    // It never goes back: a further second pass leaves the bar where it was until it gets further.
+    int overall_percent(int run_percent);
     // Second passes run so far (1 when the first one fitted).
     int second_passes() const { return second_passes_; }
     // The statistics files of the runs, which the destructor removes.
@@ -51,6 +52,7 @@ private:
     std::int64_t other_bytes_ = 0;
     std::int64_t video_rate_ = 0;
     int second_passes_ = 0;  // 0 while the first pass runs
+    int shown_percent_ = 0;
     std::string failure_;
 };
 
