@@ -102,11 +102,11 @@ void name_renamed_outputs(const std::vector<ConversionJob>& jobs, const std::vec
 }
 
 // Lists what the batch would make, in command-line order, and converts nothing. Returns 0 when
-// every file could be read.
+// every file could be read and none is refused for its size limit.
 int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
     const std::vector<ConversionJob> jobs = plan_jobs(options.settings, sources.rows);
     std::int64_t total = 0;
-    int converted = 0, unreadable = 0;
+    int converted = 0, unreadable = 0, refused = 0;
     size_t next_job = 0;
     for (const TerminalBatchView::Entry& entry : sources.entries) {
         if (!entry.failed_before_batch.empty()) {
@@ -121,16 +121,25 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
                         TerminalBatchView::escaped(job.final_path).c_str());
             continue;
         }
-        const std::int64_t bytes = estimated_output_bytes(options.settings, duration_seconds(job.duration_text));
-        std::printf("%s -> %s: %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+        if (!job.size_limit.refusal.empty()) {
+            std::printf("%s -> %s: refused, %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(job.final_path).c_str(), job.size_limit.refusal.c_str());
+            ++refused;
+            continue;
+        }
+        const std::int64_t bytes = job.size_limit.limit_bytes > 0
+                                       ? job.size_limit.planned_bytes
+                                       : estimated_output_bytes(options.settings, duration_seconds(job.duration_text));
+        const std::string plan = job.size_limit.summary.empty() ? "" : " (" + job.size_limit.summary + ")";
+        std::printf("%s -> %s: %s%s\n", TerminalBatchView::escaped(entry.name).c_str(),
                     TerminalBatchView::escaped(job.final_path).c_str(),
-                    bytes > 0 ? ("about " + size_text(bytes)).c_str() : "size unknown (no duration)");
+                    bytes > 0 ? ("about " + size_text(bytes)).c_str() : "size unknown (no duration)", plan.c_str());
         total += bytes;
         ++converted;
     }
     std::printf("Total: about %s for %d file%s into %s (dry run: nothing converted)\n", size_text(total).c_str(),
                 converted, converted == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str());
-    return unreadable == 0 ? 0 : 1;
+    return unreadable == 0 && refused == 0 ? 0 : 1;
 }
 
 }  // namespace

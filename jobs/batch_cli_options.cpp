@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "size_limit.h"
+
 namespace {
 
 // Lower-case letters and digits only, so "Pan & Scan", "pan-and-scan" and "PanScan" compare close.
@@ -103,7 +105,7 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
-           name == "--volume" || name == "--if-exists" || name == "-j" ||
+           name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
            name == "--jobs" || find_choice_option(name) != nullptr;
 }
 
@@ -223,6 +225,11 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
                 std::to_string(MAX_SIMULTANEOUS_JOBS);
         return false;
     }
+    if (values.count("--max-size") && !parse_size_limit(values["--max-size"], settings.max_size_bytes)) {
+        error = "invalid value \"" + values["--max-size"] + "\" for --max-size; allowed values: a size such as 300K, "
+                "16M or 1.5G (K = 1000 bytes, M = 1,000,000 bytes, G = 1,000,000,000 bytes), or none";
+        return false;
+    }
     if (values.count("--if-exists") && !parse_if_exists(values["--if-exists"], settings.existing_files)) {
         error = "invalid value \"" + values["--if-exists"] + "\" for --if-exists; allowed values: keep, replace, skip";
         return false;
@@ -267,6 +274,12 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --video-bit-rate KBITS      " + allowed_values(video_bit_rate_choices()) + "; default \"200\"\n"
         "                              MP4: " + allowed_values(video_bit_rate_choices(FILE_FORMAT_MP4)) +
         "; default by picture size\n"
+        "  --max-size SIZE             no file larger than SIZE bytes: 300K, 16M, 1.5G (decimal units:\n"
+        "                              K = 1000 bytes, M = 1,000,000 bytes, G = 1,000,000,000 bytes);\n"
+        "                              each file is made in two passes at the video bit rate that fills\n"
+        "                              it, with frame rate, picture size and audio rate lowered where the\n"
+        "                              picture would not stay legible; --video-bit-rate is then not used;\n"
+        "                              default none\n"
         "  --zoom-mode MODE            " + allowed_values(zoom_mode_choices()) + " (or panscan); default \"LetterBox\"\n"
         "  --orientation ORIENTATION   MP4: " + allowed_values(orientation_choices()) + "; default \"" +
         orientation_choices().default_item() + "\"\n"

@@ -10,6 +10,8 @@ namespace {
 constexpr double kMinFractionForEstimate = 0.02;
 constexpr double kMinSecondsForEstimate = 3.0;
 
+}  // namespace
+
 std::string clock_text(int seconds) {
     char text[32];
     if (seconds >= 3600)
@@ -18,8 +20,6 @@ std::string clock_text(int seconds) {
         std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
     return text;
 }
-
-}  // namespace
 
 std::string batch_progress_text(const BatchProgress& progress) {
     std::string text = std::to_string(progress.files_done) + " of " + std::to_string(progress.files_total) +

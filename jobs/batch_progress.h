@@ -14,6 +14,9 @@ struct BatchProgress {
     bool operator==(const BatchProgress&) const = default;
 };
 
+// "1:05", "1:02:03": a duration of whole seconds as a clock shows it.
+std::string clock_text(int seconds);
+
 // "3 of 8 files done, 42%, about 1:05 left" (the time left only once it is known, and not at the end).
 std::string batch_progress_text(const BatchProgress& progress);
 

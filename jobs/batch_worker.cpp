@@ -20,6 +20,7 @@
 #include "output_commit.h"
 #include "regular_file.h"
 #include "temporary_output.h"
+#include "size_limited_job.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ struct RunningJob {
     Clock::time_point last_advance = Clock::now();
     long advances = 0;
     Watchdog stopped_by = Watchdog::Quiet;
+    // Under a size limit: the job's passes, and why its file may not be committed.
+    std::unique_ptr<SizeLimitedJob> passes;
+    std::string size_failure;
+    std::vector<std::string> environment;
 };
 
 bool file_has_data(const std::string& path) {
@@ -176,6 +181,10 @@ private:
             end_without_start(index, refused);
             return;
         }
+        if (!job.size_limit.refusal.empty()) {
+            end_without_start(index, job.size_limit.refusal);
+            return;
+        }
         running->temporary = create_temporary_output(job.engine_output_path, error);
         if (running->temporary.empty()) {
             end_without_start(index, folder_gone(job.engine_output_path) ? folder_gone_reason(job.engine_output_path) : error);
@@ -183,6 +192,10 @@ private:
         }
         std::vector<std::string> arguments = job.tokens;
         arguments.back() = running->temporary;
+        if (job.size_limit.limit_bytes > 0) {
+            running->passes = std::make_unique<SizeLimitedJob>(job, running->temporary);
+            arguments = running->passes->arguments();
+        }
         running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, shell_command_line(arguments));
         if (running->log->path().empty() && !log_folder_.empty()) note_logs_not_kept(running->log->error());
         std::vector<std::string> environment{std::string(kFatalMarkerVariable) + "=" + kFatalMarker};
@@ -190,6 +203,7 @@ private:
             environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
         try {
             running->child = std::make_unique<ConverterChild>(converter_, arguments, environment);
+            running->environment = environment;
         } catch (const std::runtime_error& failure) {
             std::remove(running->temporary.c_str());
             results_[index].log_path = running->log->path();
@@ -230,8 +244,10 @@ private:
         running.log->write(out);
         running.log->write(err);
         if (running.output.add_error_text(err)) {
-            view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, running.output.percent());
-            tally_.set_percent(running.index, running.output.percent());
+            const int percent =
+                running.passes ? running.passes->overall_percent(running.output.percent()) : running.output.percent();
+            view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, percent);
+            tally_.set_percent(running.index, percent);
         }
         if (running.output.advances() != running.advances) {
             running.advances = running.output.advances();
@@ -275,11 +291,38 @@ private:
             // What the child wrote just before it ended is still in the pipes.
             while (running.child->streams_open() && read_output(running)) {
             }
+            if (start_next_pass(running, *exit)) {
+                ++it;
+                continue;
+            }
             end_job(running, *exit);
             it = running_.erase(it);
             // The log just closed counts too.
             if (!log_folder_.empty()) prune_job_logs(log_folder_, kKeptLogs);
         }
+    }
+
+    // A size-limited job goes on with its next run while it has one; answers whether it started.
+    bool start_next_pass(RunningJob& running, const ChildExit& exit) {
+        if (!running.passes || stopping_ || running.stopped_by != Watchdog::Quiet) return false;
+        const bool ended_well = !exit.signalled && exit.code == 0;
+        const SizeLimitedJob::Next next = running.passes->after_run(ended_well);
+        if (next == SizeLimitedJob::Next::Failed) running.size_failure = running.passes->failure();
+        if (next != SizeLimitedJob::Next::Run) return false;
+        const std::vector<std::string> arguments = running.passes->arguments();
+        running.log->write("\n" + shell_command_line(arguments) + "\n");
+        try {
+            running.child = std::make_unique<ConverterChild>(converter_, arguments, running.environment);
+        } catch (const std::runtime_error& failure) {
+            running.size_failure = failure.what();
+            return false;
+        }
+        const ConversionJob& job = jobs_[running.index];
+        running.output = ConverterOutput(job.expected_frames, duration_seconds(job.duration_text), kFatalMarker);
+        running.last_output = Clock::now();
+        running.advances = 0;
+        running.last_advance = running.last_output;
+        return true;
     }
 
     void end_job(RunningJob& running, const ChildExit& exit) {
@@ -288,7 +331,10 @@ private:
         result.log_path = running.log->path();
         const bool exited_well = !exit.signalled && exit.code == 0 && running.stopped_by == Watchdog::Quiet;
         bool kept = false;
-        if (exited_well && file_has_data(running.temporary)) {
+        if (!running.size_failure.empty()) {
+            result.outcome = JobOutcome::Failed;
+            result.message = running.size_failure;
+        } else if (exited_well && file_has_data(running.temporary)) {
             kept = commit(running, job, result);
         } else if (running.stopped_by != Watchdog::Quiet) {
             result.outcome = JobOutcome::Failed;

@@ -12,6 +12,7 @@
 
 #include "media_probe.h"
 #include "mp4_picture.h"
+#include "size_budget.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -156,6 +157,23 @@ FittedPicture fit_wide_3gp_picture(const PictureTarget& target, ZoomMode mode, i
     fitted.pad = make_even(fitted.pad);
     fitted.crop = make_even(fitted.crop);
     return fitted;
+}
+
+// The settings a job of `row` runs with: under a size limit those of its plan, which `run` then
+// describes; otherwise the chosen ones.
+SizePlan planned_size(const ConversionSettings& settings, const SourceRow& row, const SourceFrameRate& source_rate,
+                      SizeLimitedRun& run) {
+    if (settings.max_size_bytes <= 0) return plan_size_limit(settings, 0.0);
+    double seconds = 0;
+    if (!probe_duration_seconds(row.path, seconds)) seconds = duration_seconds(row.duration_text);
+    const SizePlan plan = plan_size_limit(settings, seconds, source_rate);
+    run.limit_bytes = settings.max_size_bytes;
+    run.video_bits_per_second = plan.video_bits_per_second;
+    run.other_bytes = plan.other_bytes;
+    run.planned_bytes = plan.planned_bytes;
+    run.summary = size_plan_text(plan);
+    if (plan.fit == SizeFit::TooLong || plan.fit == SizeFit::UnknownLength) run.refusal = run.summary;
+    return plan;
 }
 
 std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
@@ -399,10 +417,11 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
 
         PictureShape shape;
         probe_picture_shape(row.path, shape);
-        const FittedPicture picture = fit_picture(settings, shape);
         SourceFrameRate source_rate;
         if (keeps_source_frame_rate(settings))
             probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
+        const SizePlan plan = planned_size(settings, row, source_rate, job.size_limit);
+        const FittedPicture picture = fit_picture(plan.settings, shape);
 
         const std::string title = output_title(row.path);
         const OutputPaths paths = free_output_paths(dir, title, extension, taken, settings.existing_files);
@@ -414,9 +433,9 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         job.replace_existing = settings.existing_files == ExistingFiles::Replace;
         job.skip = settings.existing_files == ExistingFiles::Skip && exists_on_disk(paths.final_path);
 
-        job.tokens = job_tokens(settings, row.path, picture, job.engine_output_path, source_rate);
+        job.tokens = job_tokens(plan.settings, row.path, picture, job.engine_output_path, source_rate);
         job.arguments = join_arguments(job.tokens);
-        job.expected_frames = expected_frame_count(settings, row.duration_text, source_rate);
+        job.expected_frames = expected_frame_count(plan.settings, row.duration_text, source_rate);
         jobs.push_back(std::move(job));
     }
     return jobs;

@@ -4,6 +4,7 @@
 // call build_jobs() and hand the result to the batch worker.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ struct SourceRow {
     std::string duration_text;  // "%02d:%02d:%02d" from the probe ("Duration")
     std::string type_text;      // container long name (not used by the jobs)
     bool ticked = true;         // only ticked rows become jobs
+};
+
+// A job with a size limit runs in two passes and is checked before its file is committed.
+struct SizeLimitedRun {
+    std::int64_t limit_bytes = 0;            // 0: no limit, one pass as usual
+    std::int64_t video_bits_per_second = 0;  // the second pass's target
+    std::int64_t other_bytes = 0;            // audio and container, as the budget counts them
+    std::int64_t planned_bytes = 0;          // the whole file as planned
+    std::string summary;                     // what was chosen, for the row and the dry run
+    std::string refusal;                     // not empty: the job fails before converting
 };
 
 // One queued conversion; job j belongs to row j of the conversion list.
@@ -31,6 +42,7 @@ struct ConversionJob {
     bool skip = false;               // final_path exists and the user chose Skip: not run, "Skipped"
     bool replace_existing = false;   // the commit may replace a file at final_path; when false it
                                      // takes the next free "title (n)" if final_path was taken meanwhile
+    SizeLimitedRun size_limit;       // settings.max_size_bytes: the plan of plan_size_limit()
 };
 
 // The ending of the files a job writes, which also makes the engine pick the container:

@@ -1,6 +1,7 @@
 // The user's conversion choices and the fixed choice lists they are picked from.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct ConversionSettings {
     ZoomMode zoom_mode = ZoomMode::LetterBox;
     Orientation orientation = Orientation::SameAsSource;
     ExistingFiles existing_files = ExistingFiles::KeepBoth;
+    // Bytes no output may exceed (decimal units, see size_limit.h); 0: no limit. With a limit the
+    // video bit rate is worked out per job and video_bit_rate is not used.
+    std::int64_t max_size_bytes = 0;
 };
 
 // One fixed list: its items in list order (never sorted) and the position selected by default.

@@ -41,13 +41,24 @@ double amr_frame_bytes(const std::string& bit_rate) {
     return modes[std::size(modes) - 1].bytes;
 }
 
+}  // namespace
+
 double audio_bytes_per_second(const ConversionSettings& settings) {
-    if (settings.audio_format == AUDIO_AMR_NB)
-        return amr_frame_bytes(settings.audio_bit_rate) * AMR_FRAMES_PER_SECOND +
-               INDEX_BYTES_PER_AMR_FRAME * AMR_FRAMES_PER_SECOND;
-    const double frames_per_second = std::atof(settings.sample_rate.c_str()) / AAC_SAMPLES_PER_FRAME;
-    return kilobits_per_second(settings.audio_bit_rate) / 8.0 + INDEX_BYTES_PER_AAC_FRAME * frames_per_second;
+    const double index_bytes = settings.audio_format == AUDIO_AMR_NB ? INDEX_BYTES_PER_AMR_FRAME : INDEX_BYTES_PER_AAC_FRAME;
+    return audio_payload_bytes_per_second(settings) + index_bytes * audio_frames_per_second(settings);
 }
+
+double audio_payload_bytes_per_second(const ConversionSettings& settings) {
+    if (settings.audio_format == AUDIO_AMR_NB) return amr_frame_bytes(settings.audio_bit_rate) * AMR_FRAMES_PER_SECOND;
+    return kilobits_per_second(settings.audio_bit_rate) / 8.0;
+}
+
+double audio_frames_per_second(const ConversionSettings& settings) {
+    if (settings.audio_format == AUDIO_AMR_NB) return AMR_FRAMES_PER_SECOND;
+    return std::atof(settings.sample_rate.c_str()) / AAC_SAMPLES_PER_FRAME;
+}
+
+namespace {
 
 double video_bytes_per_second(const ConversionSettings& settings) {
     // A rate kept from the source is not known here.

@@ -12,6 +12,14 @@
 // like footage of a minute and more, it comes within a few per cent of the real output.
 std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds);
 
+// Bytes per second of the audio stream the settings make, its share of the container's index
+// included.
+double audio_bytes_per_second(const ConversionSettings& settings);
+// The audio encoder's own bytes per second, without the container's.
+double audio_payload_bytes_per_second(const ConversionSettings& settings);
+// Coded audio frames per second (AAC: 1024 samples each; AMR-NB: 20 ms each).
+double audio_frames_per_second(const ConversionSettings& settings);
+
 // A size for people, in the decimal units file managers use: "950 bytes", "640 kB", "1.9 MB",
 // "2.05 GB".
 std::string size_text(std::int64_t bytes);

@@ -49,6 +49,17 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
     return true;
 }
 
+bool probe_duration_seconds(const std::string& path, double& seconds, std::string* error) {
+    const InputContextPtr input = open_with_stream_info(path, error);
+    if (!input) return false;
+    if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) {
+        if (error) *error = "no duration";
+        return false;
+    }
+    seconds = static_cast<double>(input->duration) / AV_TIME_BASE;
+    return true;
+}
+
 bool probe_picture_shape(const std::string& path, PictureShape& shape, std::string* error) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;

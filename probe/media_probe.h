@@ -37,3 +37,7 @@ bool probe_picture_size(const std::string& path, int& width, int& height, std::s
 // 240 per second count as unknown. Returns false, storing nothing, when the file cannot be read,
 // has no video stream or no known rate.
 bool probe_frame_rate(const std::string& path, int& numerator, int& denominator, std::string* error = nullptr);
+
+// Stores the container's duration in seconds, fractions included. Returns false, storing nothing,
+// when the file cannot be read or its container reports no duration.
+bool probe_duration_seconds(const std::string& path, double& seconds, std::string* error = nullptr);

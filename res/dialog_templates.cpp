@@ -19,7 +19,7 @@ constexpr int kPreviewCaptionId = 1051;
 
 // Page and wizard sizes, in dialog units.
 constexpr int kPageWidth = 460;
-constexpr int kPageHeight = 250;
+constexpr int kPageHeight = 268;
 
 // How the extra width of a larger settings page is shared: the audio group takes the first fifth,
 // the video group the second, the preview the rest.
@@ -101,7 +101,7 @@ DialogTemplate settings_template() {
         {1042, ControlKind::ComboBox, {}, 270, 102, 70, 30},
         {kNoId, ControlKind::Text, QStringLiteral("Fi&les at once:"), 348, 104, 52, 8},
         {1043, ControlKind::SpinBox, {}, 402, 102, 46, 12},
-        {kNoId, ControlKind::GroupBox, QStringLiteral("Audio settings"), 12, 121, 162, 123, 0, audio_group},
+        {kNoId, ControlKind::GroupBox, QStringLiteral("Audio settings"), 12, 121, 162, 141, 0, audio_group},
         {kNoId, ControlKind::Text, QStringLiteral("&Audio format:"), 20, 138, 50, 8},
         {1032, ControlKind::ComboBox, {}, 72, 136, 74, 30, 0, audio_box},
         {kNoId, ControlKind::Text, QStringLiteral("Sample &rate:"), 20, 156, 50, 8},
@@ -115,7 +115,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, QStringLiteral("&Vol:"), 20, 210, 20, 8},
         {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 210, 24, 8},
         {1031, ControlKind::Slider, {}, 72, 208, 96, 12, 0, audio_box},
-        {kNoId, ControlKind::GroupBox, QStringLiteral("Video settings"), 180, 121, 162, 123, 0, video_group},
+        {kNoId, ControlKind::GroupBox, QStringLiteral("Video settings"), 180, 121, 162, 141, 0, video_group},
         {kNoId, ControlKind::Text, QStringLiteral("&Dimension:"), 188, 138, 50, 8, 0, video_label},
         {1036, ControlKind::ComboBox, {}, 240, 136, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, QStringLiteral("Fram&e rate:"), 188, 156, 50, 8, 0, video_label},
@@ -127,7 +127,10 @@ DialogTemplate settings_template() {
         {1039, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, QStringLiteral("Orie&ntation:"), 188, 210, 50, 8, 0, video_label},
         {1046, ControlKind::ComboBox, {}, 240, 208, 74, 30, 0, video_box},
-        {kNoId, ControlKind::GroupBox, QStringLiteral("Preview"), 348, 121, 100, 123, 0, preview},
+        {kNoId, ControlKind::Text, QStringLiteral("&File size limit:"), 188, 228, 50, 8, 0, video_label},
+        {1044, ControlKind::EditCombo, {}, 240, 226, 74, 30, 0, video_box},
+        {1045, ControlKind::Text, {}, 188, 243, 150, 17, 0, video_box},
+        {kNoId, ControlKind::GroupBox, QStringLiteral("Preview"), 348, 121, 100, 141, 0, preview},
         {kPreviewId, ControlKind::Custom, {}, 355, 133, 86, 74, 0, preview},
         {kPreviewCaptionId, ControlKind::Text, {}, 355, 210, 86, 30, 0, preview_caption},
     });

@@ -9,6 +9,7 @@
 
 #include "converter_child.h"
 #include "profile.h"
+#include "size_limit.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ ConversionSettings LoadRememberedSettings() {
     if (const std::optional<int> volume = stored_number(kVolumeKey); volume && *volume >= VOLUME_MIN && *volume <= VOLUME_MAX) {
         settings.volume = *volume;
     }
+    std::int64_t limit = 0;
+    if (parse_size_limit(platform::GetProfileString(kSection, key_of(kMaxSizeKey)).toStdString(), limit))
+        settings.max_size_bytes = limit;
     return settings;
 }
 
@@ -103,6 +107,7 @@ void SaveRememberedSettings(const ConversionSettings& settings) {
         platform::WriteProfileString(kSection, key_of(choice.key), QString::fromStdString(choice.text(settings)));
     }
     platform::WriteProfileString(kSection, key_of(kVolumeKey), QString::number(settings.volume));
+    platform::WriteProfileString(kSection, key_of(kMaxSizeKey), QString::fromStdString(size_limit_text(settings.max_size_bytes)));
 }
 
 // The same count the batch worker uses when no number is set.

@@ -23,8 +23,9 @@ inline constexpr const char* kZoomModeKey = "ZoomMode";
 inline constexpr const char* kOrientationKey = "Orientation";
 inline constexpr const char* kExistingFilesKey = "ExistingFiles";
 inline constexpr const char* kSimultaneousJobsKey = "SimultaneousJobs";
+inline constexpr const char* kMaxSizeKey = "MaxSize";  // "No limit", "300 KB", "3.5 MB", ...
 
-// The remembered choices over the defaults: a missing key, or a stored text that is not an item
+// The remembered choices over the defaults (the size limit by its text, which may be typed): a missing key, or a stored text that is not an item
 // of its list as the earlier choices fill it, keeps the default. The output folder stays empty.
 ConversionSettings LoadRememberedSettings();
 // Stores every choice but the output folder.

@@ -19,6 +19,7 @@
 #include "picture_preview.h"
 #include "preview_frame_loader.h"
 #include "remembered_settings.h"
+#include "size_limit.h"
 #include "source_files_page.h"
 #include "wizard_dialog.h"
 
@@ -84,6 +85,13 @@ QString SettingsPage::PreviewSource() const { return loader_ ? loader_->Path() :
 
 QWidget* SettingsPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
     if (control.id == kPreviewId) return new PicturePreview(parent);  // the parent owns it
+    if (control.id == kSizeLimitId) {
+        // A typed limit, not a folder history.
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
     return WizardPage::CreateControl(control, parent);
 }
 
@@ -113,6 +121,11 @@ bool SettingsPage::OnInitDialog() {
         QObject::connect(size, &QComboBox::currentIndexChanged, Window(),
                          [this](int position) { ApplyPictureSize(position); });
     }
+    if (QComboBox* limit = Combo(kSizeLimitId)) {
+        limit->setToolTip(QStringLiteral("Every file comes out no larger than this. KB = 1000 bytes, MB = 1,000,000 bytes; "
+                                         "type another size, e.g. 2.5 MB or 800 KB."));
+        QObject::connect(limit, &QComboBox::currentTextChanged, Window(), [this] { ShowSizeLimit(); });
+    }
     if (QSlider* volume = Control<QSlider>(kVolumeId)) {
         volume->setRange(VOLUME_MIN, VOLUME_MAX);
         volume->setPageStep(kVolumePageStep);
@@ -140,6 +153,8 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kZoomModeId), static_cast<int>(chosen.zoom_mode));
     select_position(Combo(kOrientationId), static_cast<int>(chosen.orientation));
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
+    if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(QString::fromStdString(size_limit_text(chosen.max_size_bytes)));
+    ShowSizeLimit();
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
 
@@ -150,6 +165,7 @@ void SettingsPage::FillChoices() {
     fill(Combo(kZoomModeId), zoom_mode_choices());
     fill(Combo(kOrientationId), orientation_choices());
     fill(Combo(kExistingFilesId), existing_files_choices());
+    fill(Combo(kSizeLimitId), size_limit_choices());
 }
 
 void SettingsPage::FillFormatChoices() {
@@ -180,6 +196,24 @@ void SettingsPage::ApplyAudioFormat(int audio_format) {
     fill(Combo(kSampleRateId), choices.sample_rates);
     fill(Combo(kAudioBitRateId), choices.audio_bit_rates);
     fill(Combo(kChannelsId), choices.channels);
+}
+
+std::optional<std::int64_t> SettingsPage::ShownSizeLimit() const {
+    const QComboBox* box = Combo(kSizeLimitId);
+    if (!box) return settings_.max_size_bytes;
+    std::int64_t bytes = 0;
+    if (!parse_size_limit(selected_text(box), bytes)) return std::nullopt;
+    return bytes;
+}
+
+void SettingsPage::ShowSizeLimit() {
+    const std::optional<std::int64_t> limit = ShownSizeLimit();
+    const bool limited = limit.value_or(0) > 0;
+    if (QComboBox* rates = Combo(kVideoBitRateId)) rates->setEnabled(!limited);
+    const QString units = QStringLiteral("KB = 1000 bytes, MB = 1,000,000 bytes.");
+    SetDlgItemText(kSizeLimitNoteId, !limit   ? QStringLiteral("Type a size such as 800 KB or 2.5 MB. ") + units
+                                     : limited ? QStringLiteral("The limit sets the video bit rate of each file. ") + units
+                                               : units);
 }
 
 void SettingsPage::ShowVolume(int volume) { SetDlgItemText(kVolumeTextId, QString::number(volume)); }
@@ -245,6 +279,14 @@ bool SettingsPage::OnDeactivate() {
 
 int SettingsPage::OnNext() {
     UpdateData();
+    if (!ShownSizeLimit()) {
+        platform::MessageBox(Window(),
+                             QStringLiteral("\"%1\" is not a file size. Type it as 800 KB, 2.5 MB or 1.5 GB "
+                                            "(KB = 1000 bytes, MB = 1,000,000 bytes), or choose \"No limit\".")
+                                 .arg(QString::fromStdString(selected_text(Combo(kSizeLimitId)))),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return -1;
+    }
     if (settings_.output_folder.empty()) {
         platform::MessageBox(Window(), QStringLiteral("Please choose the folder to output!"), platform::MB_OK);
         SelectFolder();
@@ -276,6 +318,7 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
     shown.orientation = static_cast<Orientation>(selected_position(Combo(kOrientationId)));
     shown.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
+    shown.max_size_bytes = ShownSizeLimit().value_or(settings_.max_size_bytes);
     return shown;
 }
 

@@ -2,6 +2,9 @@
 // number, and the output folder with its history in the profile.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "conversion_settings.h"
 #include "wizard_page.h"
 
@@ -32,6 +35,8 @@ public:
     static constexpr int kExistingFilesId = 1042;
     static constexpr int kSimultaneousJobsId = 1043;
     static constexpr int kOrientationId = 1046;
+    static constexpr int kSizeLimitId = 1044;
+    static constexpr int kSizeLimitNoteId = 1045;
 
     SettingsPage();
 
@@ -75,6 +80,11 @@ private:
     // With MP4, selects the video bit rate that suits the picture size.
     void ApplyPictureSize(int picture_size);
     void ShowVolume(int volume);
+    // With a limit the video bit rate is worked out per file: its list is disabled and the note
+    // says so; the note always gives the units.
+    void ShowSizeLimit();
+    // The size limit the box shows, or nothing when its text is not a size.
+    std::optional<std::int64_t> ShownSizeLimit() const;
     void SelectFolder();
     void UpdateData();
     QComboBox* Combo(int id) const;

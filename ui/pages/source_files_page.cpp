@@ -16,6 +16,7 @@
 #include "command_builder.h"
 #include "remembered_settings.h"
 #include "settings_page.h"
+#include "size_budget.h"
 #include "size_estimate.h"
 #include "file_dialogs.h"
 #include "media_probe.h"
@@ -298,11 +299,7 @@ void SourceFilesPage::AppendRow(const QString& path, const QString& duration, co
     if (QTableWidgetItem* target = list->item(row, kTargetColumn)) target->setData(kShapeRole, QVariant::fromValue(shape));
     list->SetCellText(row, kTargetColumn, target_text(settings, shape));
     list->SetCellCheck(row, kCheckColumn, 1);
-    if (QTableWidgetItem* estimate = list->item(row, kEstimateColumn)) {
-        const std::int64_t bytes = estimated_output_bytes(settings, duration_seconds(duration.toStdString()));
-        estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
-        estimate->setText(SizeText(bytes));
-    }
+    ShowEstimate(row, settings);
     // The full path and the longer container names may not fit their columns.
     if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
     if (QTableWidgetItem* container = list->item(row, kTypeColumn)) container->setToolTip(type);
@@ -321,6 +318,20 @@ std::int64_t SourceFilesPage::RowEstimate(int row) const {
     return estimate ? estimate->data(kEstimateRole).toLongLong() : 0;
 }
 
+void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) {
+    CellListCtrl* list = FileList();
+    QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
+    if (!estimate) return;
+    const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
+    // Under a size limit the row tells what the limit made of the settings.
+    const SizePlan plan = plan_size_limit(settings, seconds);
+    const std::int64_t bytes = plan.fit == SizeFit::NoLimit ? estimated_output_bytes(settings, seconds) : plan.planned_bytes;
+    const QString note = QString::fromStdString(size_plan_text(plan));
+    estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
+    estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
+    estimate->setToolTip(note);
+}
+
 QString SourceFilesPage::SizeText(std::int64_t bytes) {
     if (bytes <= 0) return QStringLiteral("?");
     return QString::fromStdString(size_text(bytes));
@@ -333,11 +344,7 @@ void SourceFilesPage::UpdateEstimates() {
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
         list->SetCellText(row, kTargetColumn, target_text(settings, shape_of(list->item(row, kTargetColumn))));
-        const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
-        const std::int64_t bytes = estimated_output_bytes(settings, seconds);
-        QTableWidgetItem* estimate = list->item(row, kEstimateColumn);
-        estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
-        estimate->setText(SizeText(bytes));
+        ShowEstimate(row, settings);
     }
     list->viewport()->update();
     UpdateEstimateTotal();

@@ -69,6 +69,8 @@ private:
     void UpdateNext();
     void UpdateEstimates();
     void UpdateEstimateTotal();
+    // The row's estimate, and under a size limit what the limit chose for it.
+    void ShowEstimate(int row, const ConversionSettings& settings);
     ConversionSettings ChosenSettings() const;
     std::int64_t RowEstimate(int row) const;
 };

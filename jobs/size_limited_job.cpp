@@ -1,0 +1,104 @@
+#include "size_limited_job.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "size_limit.h"
+
+namespace {
+
+// Second passes after the first one that missed.
+constexpr int kMoreSecondPasses = 2;
+// A further second pass aims this far under the limit: the scaling by the excess is a straight
+// line through a curve that is not quite one.
+constexpr double kRetryShare = 0.96;
+// The MPEG-4 rate control's tolerance, in seconds of the video rate.
+constexpr int kToleranceSeconds = 2;
+
+std::int64_t file_size(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+std::string with_thousands(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+SizeLimitedJob::SizeLimitedJob(const ConversionJob& job, std::string temporary)
+    : tokens_(job.tokens), temporary_(std::move(temporary)), statistics_prefix_(temporary_ + ".pass"),
+      limit_(job.size_limit.limit_bytes), other_bytes_(job.size_limit.other_bytes),
+      video_rate_(job.size_limit.video_bits_per_second) {
+    if (!tokens_.empty()) tokens_.back() = temporary_;
+    h264_ = std::find(tokens_.begin(), tokens_.end(), "libx264") != tokens_.end();
+}
+
+SizeLimitedJob::~SizeLimitedJob() {
+    for (const std::string& path : statistics_files()) std::remove(path.c_str());
+}
+
+std::vector<std::string> SizeLimitedJob::statistics_files() const {
+    // The engine's log of the first video stream, and the H.264 encoder's own file with its
+    // macroblock tree and the files both are written to before they are renamed.
+    const std::string x264 = statistics_prefix_ + "-x264.log";
+    return {statistics_prefix_ + "-0.log", x264, x264 + ".temp", x264 + ".mbtree", x264 + ".mbtree.temp"};
+}
+
+std::vector<std::string> SizeLimitedJob::arguments() const {
+    std::vector<std::string> arguments = tokens_;
+    const bool first_pass = second_passes_ == 0;
+    auto rate = std::find(arguments.begin(), arguments.end(), "-b");
+    if (rate != arguments.end() && rate + 1 != arguments.end()) *(rate + 1) = std::to_string(video_rate_);
+    std::vector<std::string> pass{"-pass", first_pass ? "1" : "2", "-passlogfile", statistics_prefix_};
+    if (h264_) {
+        pass.insert(pass.end(), {"-stats", statistics_prefix_ + "-x264.log"});
+    } else {
+        // The MPEG-4 encoder's second pass steers back towards its budget only once it is off by
+        // this many bits; its default, megabits, is more than a small file holds, and without it
+        // the file misses its size by up to a tenth either way.
+        pass.insert(pass.end(), {"-bt", std::to_string(video_rate_ * kToleranceSeconds)});
+    }
+    // The first pass only measures the pictures: the sound would cost time and change nothing.
+    if (first_pass) pass.push_back("-an");
+    const auto output_option = arguments.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(arguments.size()));
+    arguments.insert(output_option, pass.begin(), pass.end());
+    return arguments;
+}
+
+SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
+    if (!ended_well) return Next::Done;
+    if (second_passes_ == 0) {
+        second_passes_ = 1;
+        return Next::Run;
+    }
+    const std::int64_t size = file_size(temporary_);
+    if (size >= 0 && size <= limit_) return Next::Done;
+    if (second_passes_ > kMoreSecondPasses) {
+        failure_ = "the file came to " + with_thousands(size) + " bytes, over the limit of " + size_limit_text(limit_) +
+                   ", after " + std::to_string(second_passes_) + " tries";
+        return Next::Failed;
+    }
+    const double made_video = std::max<double>(static_cast<double>(size - other_bytes_), 1.0);
+    const double wanted_video = static_cast<double>(limit_) * kRetryShare - static_cast<double>(other_bytes_);
+    video_rate_ = std::max<std::int64_t>(1000, std::llround(static_cast<double>(video_rate_) * wanted_video / made_video));
+    ++second_passes_;
+    return Next::Run;
+}
+
+int SizeLimitedJob::overall_percent(int run_percent) {
+    const int percent = std::clamp(run_percent, 0, 100);
+    const int overall = second_passes_ == 0 ? percent * kFirstPassPercent / 100
+                                            : kFirstPassPercent + percent * (100 - kFirstPassPercent) / 100;
+    shown_percent_ = std::max(shown_percent_, overall);
+    return shown_percent_;
+}

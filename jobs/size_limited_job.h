@@ -1,0 +1,61 @@
+// The runs of one job that must land under a size limit: a first pass that only measures the
+// video, a second pass at the budget's rate, and when the file still comes out over the limit up
+// to two more second passes at a rate scaled down by the excess. The batch worker starts each run
+// as a converter child and asks this object what comes next when the child has ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command_builder.h"
+
+class SizeLimitedJob {
+public:
+    enum class Next {
+        Run,     // start arguments() now
+        Done,    // the last run made a file within the limit, or did not end well (the worker
+                 // then treats it as any failed run)
+        Failed,  // the file is over the limit and no try is left: failure() says so
+    };
+
+    // `temporary` is the job's hidden output, which every run writes; the first-pass statistics
+    // are kept beside it under its name.
+    SizeLimitedJob(const ConversionJob& job, std::string temporary);
+    // Removes the statistics files, however the job ended.
+    ~SizeLimitedJob();
+    SizeLimitedJob(const SizeLimitedJob&) = delete;
+    SizeLimitedJob& operator=(const SizeLimitedJob&) = delete;
+
+    // The converter's arguments for the run to start now.
+    std::vector<std::string> arguments() const;
+    // The run started last has ended; `ended_well` when it exited with status 0.
+    Next after_run(bool ended_well);
+    // Next::Failed: why, with the size the file reached.
+    const std::string& failure() const { return failure_; }
+
+    // The job's percentage over all its runs from the running one's: the first pass fills the
+    // first part of the bar, the second pass the rest (a further second pass fills it again).
+    // It never goes back: a further second pass leaves the bar where it was until it gets further.
+    int overall_percent(int run_percent);
+    // Second passes run so far (1 when the first one fitted).
+    int second_passes() const { return second_passes_; }
+    // The statistics files of the runs, which the destructor removes.
+    std::vector<std::string> statistics_files() const;
+
+private:
+    std::vector<std::string> tokens_;  // the job's tokens with the temporary output as last one
+    std::string temporary_;
+    std::string statistics_prefix_;
+    bool h264_ = false;
+    std::int64_t limit_ = 0;
+    std::int64_t other_bytes_ = 0;
+    std::int64_t video_rate_ = 0;
+    int second_passes_ = 0;  // 0 while the first pass runs
+    int shown_percent_ = 0;
+    std::string failure_;
+};
+
+// The share of the bar the first pass fills, in per cent: the measured time of a first pass
+// against a second pass at the same settings.
+constexpr int kFirstPassPercent = 30;
