@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -177,16 +178,19 @@ int run_batch_cli(int argc, char** argv) {
     const std::vector<JobResult> results =
         run_jobs(build_jobs(options.settings, sources.rows), view, options.simultaneous_jobs);
 
-    int completed = 0, skipped = 0;
-    for (const JobResult& result : results) {
-        completed += result.outcome == JobOutcome::Completed ? 1 : 0;
-        skipped += result.outcome == JobOutcome::Skipped ? 1 : 0;
-    }
+    const auto outcomes = [&results](JobOutcome outcome) {
+        return static_cast<int>(std::count_if(results.begin(), results.end(),
+                                              [outcome](const JobResult& result) { return result.outcome == outcome; }));
+    };
+    const int completed = outcomes(JobOutcome::Completed);
+    const int stopped = outcomes(JobOutcome::Stopped) + outcomes(JobOutcome::NotRun);
+    const int skipped = outcomes(JobOutcome::Skipped);
     const int total = static_cast<int>(options.files.size());
-    std::printf("%d of %d file%s converted into %s", completed, total, total == 1 ? "" : "s",
-                options.settings.output_folder.c_str());
-    if (skipped > 0) std::printf(", %d skipped (already there)", skipped);
-    std::printf("\n");
+    // Files that could not be read never became jobs: they failed too.
+    const int failed = total - completed - stopped - skipped;
+    std::printf("%d of %d file%s converted into %s: %d completed, %d failed, %d stopped, %d skipped (already there)\n",
+                completed, total, total == 1 ? "" : "s", options.settings.output_folder.c_str(), completed, failed,
+                stopped, skipped);
     if (interrupted) return 255;
     // Files the user chose to skip count as done.
     return completed + skipped == total ? 0 : 1;

@@ -14,6 +14,7 @@
 
 #include "converter_child.h"
 #include "converter_output.h"
+#include "duration_text.h"
 #include "job_log.h"
 #include "output_commit.h"
 
@@ -35,7 +36,7 @@ constexpr const char* kThreadsVariable = "CVTR_THREADS";
 
 struct RunningJob {
     RunningJob(size_t job_index, const ConversionJob& job)
-        : index(job_index), output(job.expected_frames, duration_seconds(job.duration_text)) {}
+        : index(job_index), output(job.expected_frames, exact_duration_seconds(job.duration_text)) {}
 
     size_t index;
     ConverterOutput output;
@@ -73,6 +74,7 @@ public:
             collect_ended_jobs();
             report_batch();
         }
+        for (size_t index = next_job_; index < jobs_.size(); ++index) tally_.set_ended(index, JobOutcome::NotRun);
         report_batch();
         view_.EnableBack(true);
         view_.EnableFinish(true);
@@ -82,7 +84,7 @@ public:
 private:
     static std::vector<double> durations(const std::vector<ConversionJob>& jobs) {
         std::vector<double> seconds;
-        for (const ConversionJob& job : jobs) seconds.push_back(duration_seconds(job.duration_text));
+        for (const ConversionJob& job : jobs) seconds.push_back(exact_duration_seconds(job.duration_text));
         return seconds;
     }
 
@@ -94,7 +96,7 @@ private:
             if (jobs_[index].skip) {
                 results_[index].outcome = JobOutcome::Skipped;
                 view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(JobOutcome::Skipped));
-                tally_.set_done(index, true);
+                tally_.set_ended(index, JobOutcome::Skipped);
                 continue;
             }
             start_job(index);
@@ -250,7 +252,7 @@ private:
 
     void show_row_end(size_t index) {
         const JobResult& result = results_[index];
-        tally_.set_done(index);
+        tally_.set_ended(index, result.outcome);
         view_.HideCellProgress(row(index), PROGRESS_COLUMN);
         view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(result.outcome));
         if (result.outcome == JobOutcome::Failed) view_.ShowJobFailure(row(index), result.message);
