@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -50,12 +51,16 @@ std::string format_duration(int64_t duration_us) {
 }
 
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error) {
+                      std::string* error, MediaLength* length) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVInputFormat* format = input->iformat;
     type_text = format->long_name ? format->long_name : format->name;
     duration_text = format_duration(input->duration);
+    if (length) {
+        length->duration_us = input->duration == AV_NOPTS_VALUE || input->duration < 0 ? -1 : input->duration;
+        length->bit_rate = std::max<int64_t>(input->bit_rate, 0);
+    }
     return true;
 }
 

@@ -14,11 +14,19 @@ inline constexpr const char* UNKNOWN_DURATION_TEXT = "--:--:--";
 // gives UNKNOWN_DURATION_TEXT.
 std::string format_duration(int64_t duration_us);
 
+// What the duration text leaves out: the duration to the microsecond (-1 when unknown) and the
+// container's overall bit rate in bits per second (0 when unknown).
+struct MediaLength {
+    int64_t duration_us = -1;
+    int64_t bit_rate = 0;
+};
+
 // Fills type_text with the container's long name and duration_text with format_duration() of its
-// duration. Returns false when the file cannot be opened or its stream information cannot be
-// read; the two texts are then left as they were and `error` (if given) receives the reason.
+// duration, and `length` (if given). Returns false when the file cannot be opened or its stream
+// information cannot be read; the texts and `length` are then left as they were and `error` (if
+// given) receives the reason.
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, MediaLength* length = nullptr);
 
 // Stores the size of the first video stream as players show it: the coded size, with width and
 // height swapped when its display matrix turns it a quarter way round (phone recordings); other
