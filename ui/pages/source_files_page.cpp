@@ -9,11 +9,14 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cell_list_ctrl.h"
 #include "command_builder.h"
+#include "duration_text.h"
 #include "remembered_settings.h"
 #include "settings_page.h"
 #include "size_estimate.h"
@@ -47,6 +50,10 @@ const QString kSourceFolderKey = QStringLiteral("SourceFolder");
 
 // Where the estimate of a row is kept beside its text.
 constexpr int kEstimateRole = Qt::UserRole + 10;
+// Kept beside the duration: its text with the fraction of its last second, and the source's bit
+// rate in bits per second (0 unknown).
+constexpr int kExactDurationRole = Qt::UserRole + 11;
+constexpr int kSourceBitRateRole = Qt::UserRole + 12;
 
 // The kind of file each row becomes: "3gp", or what the chosen file format writes.
 QString target_text(const ConversionSettings& settings) {
@@ -209,6 +216,25 @@ void SourceFilesPage::OnActivate() {
     }
 }
 
+int SourceFilesPage::OnNext() { return ExplainNothingTicked(Window()) ? -1 : 0; }
+
+bool SourceFilesPage::ExplainNothingTicked(QWidget* owner) const {
+    const std::vector<SourceRow> rows = Rows();
+    if (std::any_of(rows.begin(), rows.end(), [](const SourceRow& row) { return row.ticked; })) return false;
+    platform::MessageBox(owner,
+                         QStringLiteral("No file is ticked for converting.\n\nTick the boxes of the files to convert in "
+                                        "the list of the first page (files converted already are unticked)."),
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    return true;
+}
+
+void SourceFilesPage::Untick(const QStringList& paths) {
+    CellListCtrl* list = FileList();
+    for (int row = 0; list && row < list->GetItemCount(); ++row) {
+        if (paths.contains(list->GetCellText(row, kNameColumn))) list->SetCellCheck(row, kCheckColumn, 0);
+    }
+}
+
 void SourceFilesPage::ChooseFiles() {
     SetUpColumns();
     platform::OpenFileRequest request;
@@ -216,7 +242,10 @@ void SourceFilesPage::ChooseFiles() {
     request.filter = FileFilter();
     request.allow_multi_select = true;
     request.directory = platform::GetProfileString(kProfileSection, kSourceFolderKey);
-    const QStringList chosen = platform::GetOpenFileNames(request).value_or(QStringList());
+    // A cancelled dialog changes nothing.
+    const std::optional<QStringList> answer = platform::GetOpenFileNames(request);
+    if (!answer) return;
+    const QStringList& chosen = *answer;
     if (!chosen.isEmpty()) platform::WriteProfileString(kProfileSection, kSourceFolderKey, QFileInfo(chosen.front()).absolutePath());
     AddFiles(chosen);
 }
@@ -254,11 +283,13 @@ void SourceFilesPage::AddFiles(const QStringList& paths) {
             std::string type_text;
             std::string duration_text;
             std::string error;
-            if (!probe_media_info(to_native(path), type_text, duration_text, &error)) {
+            MediaLength length;
+            if (!probe_media_info(to_native(path), type_text, duration_text, &error, &length)) {
                 unreadable.push_back({path, QString::fromStdString(error)});
                 continue;
             }
-            AppendRow(path, QString::fromStdString(duration_text), QString::fromStdString(type_text));
+            AppendRow(path, duration_text_with_fraction(duration_text, length.duration_us), length.bit_rate,
+                      QString::fromStdString(type_text));
         }
     }
     UpdateNext();
@@ -274,22 +305,23 @@ bool SourceFilesPage::IsListed(const QString& path) const {
     return false;
 }
 
-void SourceFilesPage::AppendRow(const QString& path, const QString& duration, const QString& type) {
+void SourceFilesPage::AppendRow(const QString& path, const std::string& duration, std::int64_t bit_rate,
+                                const QString& type) {
     CellListCtrl* list = FileList();
     if (!list) return;
     list->setUpdatesEnabled(false);
     const int row = list->InsertRow(list->GetItemCount(), QString());
     list->SetCellText(row, kNameColumn, path);
-    list->SetCellText(row, kDurationColumn, duration);
+    list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(duration)));
+    if (QTableWidgetItem* length = list->item(row, kDurationColumn)) {
+        length->setData(kExactDurationRole, QString::fromStdString(duration));
+        length->setData(kSourceBitRateRole, QVariant::fromValue(bit_rate));
+    }
     list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
     list->SetCellText(row, kTargetColumn, target_text(settings));
     list->SetCellCheck(row, kCheckColumn, 1);
-    if (QTableWidgetItem* estimate = list->item(row, kEstimateColumn)) {
-        const std::int64_t bytes = estimated_output_bytes(settings, duration_seconds(duration.toStdString()));
-        estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
-        estimate->setText(SizeText(bytes));
-    }
+    ShowEstimate(settings, row);
     // The full path and the longer container names may not fit their columns.
     if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
     if (QTableWidgetItem* container = list->item(row, kTypeColumn)) container->setToolTip(type);
@@ -320,14 +352,29 @@ void SourceFilesPage::UpdateEstimates() {
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
         list->SetCellText(row, kTargetColumn, target_text(settings));
-        const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
-        const std::int64_t bytes = estimated_output_bytes(settings, seconds);
-        QTableWidgetItem* estimate = list->item(row, kEstimateColumn);
-        estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
-        estimate->setText(SizeText(bytes));
+        ShowEstimate(settings, row);
     }
     list->viewport()->update();
     UpdateEstimateTotal();
+}
+
+std::string SourceFilesPage::ExactDuration(int row) const {
+    const CellListCtrl* list = FileList();
+    const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
+    if (!length) return {};
+    const QVariant exact = length->data(kExactDurationRole);
+    return (exact.isValid() ? exact.toString() : length->text()).toStdString();
+}
+
+void SourceFilesPage::ShowEstimate(const ConversionSettings& settings, int row) {
+    CellListCtrl* list = FileList();
+    QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
+    const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
+    if (!estimate || !length) return;
+    const std::int64_t bytes = estimated_output_bytes(settings, exact_duration_seconds(ExactDuration(row)),
+                                                      length->data(kSourceBitRateRole).toLongLong());
+    estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
+    estimate->setText(SizeText(bytes));
 }
 
 QString SourceFilesPage::EstimateTotalText() const {
@@ -373,7 +420,7 @@ std::vector<SourceRow> SourceFilesPage::Rows() const {
     for (int row = 0; row < list->GetItemCount(); ++row) {
         SourceRow source;
         source.path = to_native(list->GetCellText(row, kNameColumn));
-        source.duration_text = list->GetCellText(row, kDurationColumn).toStdString();
+        source.duration_text = ExactDuration(row);
         source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
         source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
         rows.push_back(std::move(source));
