@@ -1,10 +1,11 @@
 # `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` installs.
 set(CPACK_PACKAGE_NAME quillmere)
 set(CPACK_PACKAGE_VENDOR "Quillmere")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video converter for mobile phones (.3gp)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video converter for mobile phones (3GP, MP4 with H.264)")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Converts video files of common container formats into .3gp phone files (MPEG-4 video with\
- AAC-LC or AMR-NB audio) in a three-page wizard, or from the terminal with quillmere --batch.\
+  "Converts video files of common container formats into phone files: .3gp (MPEG-4 video with\
+ AAC-LC or AMR-NB audio) for feature phones, or .mp4 (H.264 video with AAC-LC audio) for today's\
+ phones, in a three-page wizard or from the terminal with quillmere --batch.\
  The conversion engine also ships as the command-line program cvtr.")
 set(CPACK_PACKAGE_CONTACT "Quillmere developers <quillmere@localhost>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quillmere)
@@ -14,4 +15,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # "extra" build of the codec library, which stands in for the plain one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libavcodec-extra59")
+# "Open folder" and a failed file's log open in the desktop's own programs through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

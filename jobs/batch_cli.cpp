@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -173,17 +174,20 @@ int run_batch_cli(int argc, char** argv) {
     const std::vector<ConversionJob> jobs = build_jobs(options.settings, sources.rows);
     const std::vector<JobResult> results = run_jobs(jobs, view, options.simultaneous_jobs, stop_signal);
 
-    int completed = 0, skipped = 0;
-    for (const JobResult& result : results) {
-        completed += result.outcome == JobOutcome::Completed ? 1 : 0;
-        skipped += result.outcome == JobOutcome::Skipped ? 1 : 0;
-    }
-    name_renamed_outputs(jobs, results, sources);
+    const auto outcomes = [&results](JobOutcome outcome) {
+        return static_cast<int>(std::count_if(results.begin(), results.end(),
+                                              [outcome](const JobResult& result) { return result.outcome == outcome; }));
+    };
+    const int completed = outcomes(JobOutcome::Completed);
+    const int stopped = outcomes(JobOutcome::Stopped) + outcomes(JobOutcome::NotRun);
+    const int skipped = outcomes(JobOutcome::Skipped);
     const int total = static_cast<int>(options.files.size());
-    std::printf("%d of %d file%s converted into %s", completed, total, total == 1 ? "" : "s",
-                TerminalBatchView::escaped(options.settings.output_folder).c_str());
-    if (skipped > 0) std::printf(", %d skipped (already there)", skipped);
-    std::printf("\n");
+    // Files that could not be read never became jobs: they failed too.
+    const int failed = total - completed - stopped - skipped;
+    name_renamed_outputs(jobs, results, sources);
+    std::printf("%d of %d file%s converted into %s: %d completed, %d failed, %d stopped, %d skipped (already there)\n",
+                completed, total, total == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str(),
+                completed, failed, stopped, skipped);
     std::fflush(stdout);
     if (const int signal_number = stop_signal.received(); signal_number != 0) return stop_exit_status(signal_number);
     // Files the user chose to skip count as done.

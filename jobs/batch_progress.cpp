@@ -21,45 +21,77 @@ std::string clock_text(int seconds) {
     return text;
 }
 
+namespace {
+
+bool leaves_the_work(JobOutcome outcome) {
+    return outcome == JobOutcome::Failed || outcome == JobOutcome::Stopped || outcome == JobOutcome::Skipped;
+}
+
+void count(BatchProgress& progress, JobOutcome outcome) {
+    switch (outcome) {
+    case JobOutcome::Completed: ++progress.files_done; break;
+    case JobOutcome::Failed: ++progress.files_failed; break;
+    case JobOutcome::Stopped: ++progress.files_stopped; break;
+    case JobOutcome::Skipped: ++progress.files_skipped; break;
+    case JobOutcome::NotRun: ++progress.files_not_started; break;
+    }
+}
+
+}  // namespace
+
 std::string batch_progress_text(const BatchProgress& progress) {
     std::string text = std::to_string(progress.files_done) + " of " + std::to_string(progress.files_total) +
-                       (progress.files_total == 1 ? " file done, " : " files done, ") + std::to_string(progress.percent) + "%";
-    if (progress.seconds_left >= 0 && progress.files_done < progress.files_total) text += ", about " + clock_text(progress.seconds_left) + " left";
+                       (progress.files_total == 1 ? " file done, " : " files done, ");
+    const std::pair<int, const char*> others[] = {{progress.files_failed, "failed"},
+                                                  {progress.files_stopped, "stopped"},
+                                                  {progress.files_skipped, "skipped"},
+                                                  {progress.files_not_started, "not started"}};
+    for (const auto& [files, what] : others)
+        if (files > 0) text += std::to_string(files) + " " + what + ", ";
+    text += std::to_string(progress.percent) + "%";
+    if (progress.seconds_left >= 0 && progress.files_ended() < progress.files_total)
+        text += ", about " + clock_text(progress.seconds_left) + " left";
     return text;
 }
 
 BatchTally::BatchTally(const std::vector<double>& durations_seconds)
-    : fractions_(durations_seconds.size(), 0.0), done_(durations_seconds.size(), false) {
+    : fractions_(durations_seconds.size(), 0.0),
+      ended_(durations_seconds.size(), false),
+      outcomes_(durations_seconds.size(), JobOutcome::NotRun) {
     for (const double duration : durations_seconds) weights_.push_back(std::max(duration, 1.0));
 }
 
 void BatchTally::set_percent(size_t job, int percent) {
-    if (job < fractions_.size() && !done_[job]) fractions_[job] = std::clamp(percent, 0, 100) / 100.0;
+    if (job < fractions_.size() && !ended_[job]) fractions_[job] = std::clamp(percent, 0, 100) / 100.0;
 }
 
-void BatchTally::set_done(size_t job, bool skipped) {
-    if (job >= done_.size()) return;
-    done_[job] = true;
-    fractions_[job] = 1.0;
-    if (skipped) weights_[job] = 0.0;
+void BatchTally::set_ended(size_t job, JobOutcome outcome) {
+    if (job >= ended_.size() || ended_[job]) return;
+    ended_[job] = true;
+    outcomes_[job] = outcome;
+    if (outcome == JobOutcome::Completed) fractions_[job] = 1.0;
+    if (outcome == JobOutcome::Skipped) fractions_[job] = 0.0;
 }
 
 BatchProgress BatchTally::figures(double elapsed_seconds) const {
     BatchProgress progress;
-    progress.files_total = static_cast<int>(done_.size());
-    double total = 0, made = 0;
-    for (size_t job = 0; job < done_.size(); ++job) {
-        progress.files_done += done_[job] ? 1 : 0;
-        total += weights_[job];
-        made += weights_[job] * fractions_[job];
+    progress.files_total = static_cast<int>(ended_.size());
+    double to_do = 0, done = 0, worked = 0, everything = 0;
+    for (size_t job = 0; job < ended_.size(); ++job) {
+        if (ended_[job]) count(progress, outcomes_[job]);
+        const double work = weights_[job] * fractions_[job];
+        everything += weights_[job];
+        worked += work;
+        if (ended_[job] && leaves_the_work(outcomes_[job])) continue;
+        to_do += weights_[job];
+        done += work;
     }
-    const double fraction = total > 0 ? made / total : (progress.files_done == progress.files_total ? 1.0 : 0.0);
+    const double fraction = to_do > 0 ? done / to_do : 1.0;
     progress.percent = static_cast<int>(std::floor(fraction * 100.0 + 1e-9));
-    if (progress.files_done == progress.files_total) {
-        progress.percent = 100;
+    if (progress.files_ended() == progress.files_total) {
         progress.seconds_left = 0;
-    } else if (fraction >= kMinFractionForEstimate && elapsed_seconds >= kMinSecondsForEstimate) {
-        progress.seconds_left = static_cast<int>(std::lround(elapsed_seconds * (1.0 - fraction) / fraction));
+    } else if (worked >= kMinFractionForEstimate * everything && elapsed_seconds >= kMinSecondsForEstimate && worked > 0) {
+        progress.seconds_left = static_cast<int>(std::lround((to_do - done) * elapsed_seconds / worked));
     }
     return progress;
 }

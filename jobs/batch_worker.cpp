@@ -16,6 +16,7 @@
 
 #include "converter_child.h"
 #include "converter_output.h"
+#include "duration_text.h"
 #include "job_log.h"
 #include "output_commit.h"
 #include "regular_file.h"
@@ -47,7 +48,7 @@ enum class Watchdog { Quiet, Silent, Stalled };
 
 struct RunningJob {
     RunningJob(size_t job_index, const ConversionJob& job)
-        : index(job_index), output(job.expected_frames, duration_seconds(job.duration_text), kFatalMarker) {}
+        : index(job_index), output(job.expected_frames, exact_duration_seconds(job.duration_text), kFatalMarker) {}
 
     size_t index;
     ConverterOutput output;
@@ -106,6 +107,7 @@ public:
             collect_ended_jobs();
             report_batch();
         }
+        for (size_t index = next_job_; index < jobs_.size(); ++index) tally_.set_ended(index, JobOutcome::NotRun);
         report_batch();
         view_.EnableBack(true);
         view_.EnableFinish(true);
@@ -115,7 +117,7 @@ public:
 private:
     static std::vector<double> durations(const std::vector<ConversionJob>& jobs) {
         std::vector<double> seconds;
-        for (const ConversionJob& job : jobs) seconds.push_back(duration_seconds(job.duration_text));
+        for (const ConversionJob& job : jobs) seconds.push_back(exact_duration_seconds(job.duration_text));
         return seconds;
     }
 
@@ -148,7 +150,7 @@ private:
             if (jobs_[index].skip) {
                 results_[index].outcome = JobOutcome::Skipped;
                 view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(JobOutcome::Skipped));
-                tally_.set_done(index, true);
+                tally_.set_ended(index, JobOutcome::Skipped);
                 continue;
             }
             start_job(index);
@@ -318,7 +320,7 @@ private:
             return false;
         }
         const ConversionJob& job = jobs_[running.index];
-        running.output = ConverterOutput(job.expected_frames, duration_seconds(job.duration_text), kFatalMarker);
+        running.output = ConverterOutput(job.expected_frames, exact_duration_seconds(job.duration_text), kFatalMarker);
         running.last_output = Clock::now();
         running.advances = 0;
         running.last_advance = running.last_output;
@@ -398,7 +400,7 @@ private:
 
     void show_row_end(size_t index) {
         const JobResult& result = results_[index];
-        tally_.set_done(index);
+        tally_.set_ended(index, result.outcome);
         view_.HideCellProgress(row(index), PROGRESS_COLUMN);
         view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(result.outcome));
         if (result.outcome == JobOutcome::Failed) view_.ShowJobFailure(row(index), result.message);

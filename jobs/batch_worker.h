@@ -9,11 +9,7 @@
 
 #include "batch_view.h"
 #include "command_builder.h"
-
-// The outcome of one job, shown in its row's Progress cell as "Completed", "Stopped", "Failed",
-// "Skipped" (the job's skip flag: its file exists and the user chose Skip) or, for a job that
-// never started because the batch was stopped, left at "-".
-enum class JobOutcome { NotRun, Completed, Stopped, Failed, Skipped };
+#include "job_outcome.h"
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::NotRun;

@@ -1,5 +1,6 @@
 #include "size_estimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,15 @@ constexpr double INDEX_BYTES_PER_VIDEO_FRAME = 16.0;
 constexpr double INDEX_BYTES_PER_AAC_FRAME = 10.0;
 constexpr double INDEX_BYTES_PER_AMR_FRAME = 1.0;
 constexpr double HEADER_BYTES = 1000.0;
+
+// The video encoder's rate control settles over the first seconds of a file and spends about
+// this share above its target meanwhile: it tells in clips of a few seconds, hardly in long ones.
+constexpr double VIDEO_SETTLING_SHARE_ABOVE_TARGET = 0.4;
+constexpr double VIDEO_SETTLING_SECONDS = 5.0;
+
+// A source whose own bit rate lies below what the job asks for holds little to spend it on; its
+// pictures still take at least this share of the target.
+constexpr double LEAST_SHARE_OF_TARGET = 0.25;
 
 constexpr double AAC_SAMPLES_PER_FRAME = 1024.0;
 constexpr double AMR_FRAMES_PER_SECOND = 50.0;  // 20 ms frames
@@ -60,19 +70,31 @@ double audio_frames_per_second(const ConversionSettings& settings) {
 
 namespace {
 
-double video_bytes_per_second(const ConversionSettings& settings) {
+// The bytes a second of the video encoder's target, or less for a source that holds less.
+double video_target_bytes_per_second(const ConversionSettings& settings, std::int64_t source_bit_rate) {
+    const double target = kilobits_per_second(settings.video_bit_rate) / 8.0;
+    if (source_bit_rate <= 0) return target;
+    const double source_video = static_cast<double>(source_bit_rate) / 8.0 - audio_bytes_per_second(settings);
+    return std::clamp(source_video, target * LEAST_SHARE_OF_TARGET, target);
+}
+
+double video_bytes(const ConversionSettings& settings, double duration_seconds, std::int64_t source_bit_rate) {
     // A rate kept from the source is not known here.
     const double pictures_per_second = job_frames_per_second(settings, SourceFrameRate{});
-    return kilobits_per_second(settings.video_bit_rate) / 8.0 +
-           (VIDEO_BYTES_PER_FRAME_ABOVE_TARGET + INDEX_BYTES_PER_VIDEO_FRAME) * pictures_per_second;
+    const double target = video_target_bytes_per_second(settings, source_bit_rate);
+    const double settling = VIDEO_SETTLING_SHARE_ABOVE_TARGET * target * std::min(duration_seconds, VIDEO_SETTLING_SECONDS);
+    return (target + (VIDEO_BYTES_PER_FRAME_ABOVE_TARGET + INDEX_BYTES_PER_VIDEO_FRAME) * pictures_per_second) *
+               duration_seconds +
+           settling;
 }
 
 }  // namespace
 
-std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds) {
+std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds,
+                                    std::int64_t source_bit_rate) {
     if (!(duration_seconds > 0.0) || !std::isfinite(duration_seconds)) return 0;
-    const double bytes =
-        HEADER_BYTES + (video_bytes_per_second(settings) + audio_bytes_per_second(settings)) * duration_seconds;
+    const double bytes = HEADER_BYTES + video_bytes(settings, duration_seconds, source_bit_rate) +
+                         audio_bytes_per_second(settings) * duration_seconds;
     return std::llround(bytes);
 }
 

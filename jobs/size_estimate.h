@@ -9,8 +9,13 @@
 
 // Estimated size in bytes of the file that `settings` make from a source lasting
 // `duration_seconds`. 0 for a duration that is 0, negative or not a number. Measured on filmed-
-// like footage of a minute and more, it comes within a few per cent of the real output.
-std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds);
+// like footage of a minute and more, it comes within a few per cent of the real output; on clips
+// of a few seconds within a third.
+// A source whose own bit rate (`source_bit_rate`, bits per second; 0 unknown) lies below what the
+// settings ask for holds little for the encoder to spend them on: the estimate takes that into
+// account.
+std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds,
+                                    std::int64_t source_bit_rate = 0);
 
 // Bytes per second of the audio stream the settings make, its share of the container's index
 // included.

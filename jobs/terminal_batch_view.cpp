@@ -174,9 +174,9 @@ void TerminalBatchView::ShowBatchProgress(const BatchProgress& progress) {
     batch_text_ = batch_line(progress);
     if (is_terminal_) {
         if (batch_text_ != shown_batch_text_) redraw();
-    } else if (progress.files_done != shown_files_done_ && progress.files_done > 0) {
-        // Plain output gets the batch's line each time a file is done.
-        shown_files_done_ = progress.files_done;
+    } else if (progress.files_ended() != shown_files_done_ && progress.files_ended() > 0) {
+        // Plain output gets the batch's line each time a file ends.
+        shown_files_done_ = progress.files_ended();
         queue_line(batch_text_);
         redraw();
     }

@@ -34,7 +34,7 @@ void send_notification(const QString& summary, const QString& body) {
     QDBusMessage notify =
         QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
                                        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    notify << ApplicationName() << 0u << ApplicationName() << summary << body << QStringList() << QVariantMap()
+    notify << ApplicationTitle() << 0u << ApplicationName() << summary << body << QStringList() << QVariantMap()
            << kServerDefaultTimeout;
     // Sent without waiting: a missing or slow notification server must not hold up the window.
     bus.send(notify);

@@ -14,7 +14,7 @@ namespace platform {
 bool OpenLocalPath(const QString& path);
 
 // Shows a desktop notification (freedesktop notifications over the session bus), captioned with
-// the program's name. Without a session bus nothing happens. Does not wait for an answer.
+// the program's title. Without a session bus nothing happens. Does not wait for an answer.
 void ShowDesktopNotification(const QString& summary, const QString& body);
 
 using OpenPathHandler = std::function<bool(const QString& path)>;

@@ -53,6 +53,9 @@ constexpr int kFieldRowHeight = 14;
 // A text at most this many units from a field on its row belongs to it.
 constexpr int kBesideGap = 12;
 
+// Pixels at least between a label and its field.
+constexpr int kLabelGap = 3;
+
 // A heading is this much larger than the dialog's font.
 constexpr double kHeadingScale = 1.3;
 
@@ -89,6 +92,7 @@ bool is_field(ControlKind kind) {
         case ControlKind::ComboBox:
         case ControlKind::EditCombo:
         case ControlKind::Slider:
+        case ControlKind::SpinBox:
             return true;
         default:
             return false;
@@ -113,6 +117,10 @@ DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        owner_.OnEscape();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (child_ && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->ignore();
@@ -143,11 +151,7 @@ Dialog::~Dialog() {
 
 QWidget* Dialog::Window() const { return window_.get(); }
 
-QFont Dialog::DialogFont() const {
-    QFont font = QApplication::font();
-    font.setPointSize(template_.font_point_size);
-    return font;
-}
+QFont Dialog::DialogFont() const { return QApplication::font(); }
 
 QSize Dialog::TemplateSize() const {
     return MapDialogRect(QRect(0, 0, template_.width, template_.height)).size();
@@ -293,9 +297,12 @@ void Dialog::AlignRowsAndLabels() {
     // A one-line text right beside a field on its template row (its label, or a unit after it)
     // stands centred on the field's height, whatever height the style gives the field; a text
     // beside such a text (a label before a value) follows it.
-    const auto beside = [](const ControlTemplate& text, const ControlTemplate& other) {
+    const auto gap_between = [](const ControlTemplate& text, const ControlTemplate& other) {
+        return std::max(other.x - (text.x + text.width), text.x - (other.x + other.width));
+    };
+    const auto beside = [&gap_between](const ControlTemplate& text, const ControlTemplate& other) {
         const int middle = text.y + text.height / 2;
-        const int gap = std::max(other.x - (text.x + text.width), text.x - (other.x + other.width));
+        const int gap = gap_between(text, other);
         return other.y <= middle && middle < field_bottom(other) && gap >= 0 && gap <= kBesideGap;
     };
     const auto centre_on = [](Placement& text, const Placement& partner) {
@@ -306,14 +313,25 @@ void Dialog::AlignRowsAndLabels() {
     std::vector<Placement*> loose;
     for (Placement& text : placements_) {
         if (!is_one_line_text(*text.control)) continue;
-        const auto partner = std::find_if(placements_.begin(), placements_.end(), [&](const Placement& field) {
-            return is_field(field.control->kind) && beside(*text.control, *field.control);
-        });
-        if (partner == placements_.end()) {
+        // A text between two fields belongs to the nearer one.
+        Placement* partner = nullptr;
+        for (Placement& field : placements_) {
+            if (!is_field(field.control->kind) || !beside(*text.control, *field.control)) continue;
+            if (!partner || gap_between(*text.control, *field.control) < gap_between(*text.control, *partner->control))
+                partner = &field;
+        }
+        if (!partner) {
             loose.push_back(&text);
-        } else {
-            centre_on(text, *partner);
-            field_of[&text] = &*partner;
+            continue;
+        }
+        centre_on(text, *partner);
+        field_of[&text] = partner;
+        // A label grown wider than its template (a font wider than the templates' reckoning)
+        // moves left into the margin before it rather than covering its field.
+        const int overlap = text.base.right() + kLabelGap - partner->base.left();
+        if (text.control->x < partner->control->x && overlap > 0 && overlap <= text.base.left()) {
+            text.base.translate(-overlap, 0);
+            if (text.widget) text.widget->setGeometry(text.base);
         }
     }
     for (Placement* text : loose) {

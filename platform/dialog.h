@@ -64,6 +64,7 @@ public:
 
     // Dialog units of this dialog's font to pixels.
     QRect MapDialogRect(const QRect& units) const;
+    // The desktop's font at the size the user chose for it.
     QFont DialogFont() const;
     // The template's size in pixels: the window's size when it is made, and the smallest it
     // can be made.
@@ -78,8 +79,10 @@ protected:
     virtual void OnCommand(int id);
     // Enter with no other default action; default ends a modal run with IDOK.
     virtual void OnOK() { EndDialog(IDOK); }
-    // Escape, the close box and the IDCANCEL button; default ends a modal run with IDCANCEL.
+    // The close box and the IDCANCEL button; default ends a modal run with IDCANCEL.
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // Escape pressed in the window or in one of its controls that did not take it; default OnCancel.
+    virtual void OnEscape() { OnCancel(); }
     // Makes the widget for one template entry, parented to parent. The default makes Qt's
     // standard widget for the kind; override to put a kit control in place of a standard one.
     virtual QWidget* CreateControl(const ControlTemplate& control, QWidget* parent);

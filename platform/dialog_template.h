@@ -54,8 +54,7 @@ struct ControlTemplate {
 struct DialogTemplate {
     int id = 0;
     QString caption;          // empty for child pages
-    int width = 0, height = 0;  // dialog units
-    int font_point_size = 8;
+    int width = 0, height = 0;  // dialog units of the desktop's font, whatever its size
     bool child = false;       // a page inside another dialog rather than a window of its own
     std::vector<ControlTemplate> controls;  // in tab order
     // Source of the bitmaps that Bitmap controls name; may be null when there are none.

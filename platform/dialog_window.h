@@ -18,7 +18,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // Enter inside a child page belongs to the window that holds it (whose default button then
-    // answers it); a modal or top-level dialog answers it itself.
+    // answers it); a modal or top-level dialog answers it itself. Escape goes to OnEscape.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -52,6 +52,8 @@ int show_message_box(const MessageBoxRequest& request) {
             break;
     }
     box.setEscapeButton(escape);
+    // Paths and reasons in a message are there to be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QAbstractButton* action =
         request.action.isEmpty() ? nullptr : box.addButton(request.action, QMessageBox::ActionRole);
     const int chosen = box.exec();
@@ -73,7 +75,7 @@ int show_message_box(const MessageBoxRequest& request) {
 int MessageBox(QWidget* owner, const QString& text, unsigned type) { return MessageBoxWithAction(owner, text, type, {}); }
 
 int MessageBoxWithAction(QWidget* owner, const QString& text, unsigned type, const QString& action) {
-    const MessageBoxRequest request{owner, ApplicationName(), text, type, action};
+    const MessageBoxRequest request{owner, ApplicationTitle(), text, type, action};
     int answer = IDCANCEL;
     CallOnUiThread([&] { answer = handler() ? handler()(request) : show_message_box(request); });
     return answer;

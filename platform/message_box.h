@@ -1,4 +1,4 @@
-// Message boxes captioned with the program's name; replaceable so that tests can answer them.
+// Message boxes captioned with the program's title; replaceable so that tests can answer them.
 #pragma once
 
 #include <QString>
@@ -25,7 +25,7 @@ inline constexpr int IDACTION = 100;
 
 struct MessageBoxRequest {
     QWidget* owner = nullptr;
-    QString caption;  // the program's name
+    QString caption;  // the program's title
     QString text;
     unsigned type = MB_OK;  // buttons and icon; with no icon named, OK-style boxes get
                             // the exclamation icon

@@ -27,6 +27,8 @@ QString settings_key(const QString& section, const QString& key) { return sectio
 
 QString ApplicationName() { return QFileInfo(program_path()).completeBaseName(); }
 
+QString ApplicationTitle() { return QStringLiteral("Quillmere 3GP Video Converter"); }
+
 QString ProfilePath() { return config_folder() + QLatin1Char('/') + ApplicationName() + QStringLiteral(".INI"); }
 
 QString GetProfileString(const QString& section, const QString& key, const QString& fallback) {

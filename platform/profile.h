@@ -6,8 +6,11 @@
 
 namespace platform {
 
-// The program file's base name (no folder, no extension): the caption of every message box.
+// The program file's base name (no folder, no extension): the name of its profile.
 QString ApplicationName();
+
+// The program's title: the caption of the wizard and of every message box.
+QString ApplicationTitle();
 
 // Full path of the profile file.
 QString ProfilePath();

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -38,7 +39,7 @@ std::string format_duration(int64_t duration_us) {
 }
 
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error, PictureShape* shape) {
+                      std::string* error, PictureShape* shape, MediaLength* length) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVInputFormat* format = input->iformat;
@@ -46,6 +47,10 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
     duration_text = format_duration(input->duration);
     if (const AVStream* stream = first_picture_stream(input.get()); stream && shape)
         *shape = stream_picture_shape(stream);
+    if (length) {
+        length->duration_us = input->duration == AV_NOPTS_VALUE || input->duration < 0 ? -1 : input->duration;
+        length->bit_rate = std::max<int64_t>(input->bit_rate, 0);
+    }
     return true;
 }
 

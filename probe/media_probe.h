@@ -16,12 +16,20 @@ inline constexpr const char* UNKNOWN_DURATION_TEXT = "--:--:--";
 // gives UNKNOWN_DURATION_TEXT.
 std::string format_duration(int64_t duration_us);
 
+// What the duration text leaves out: the duration to the microsecond (-1 when unknown) and the
+// container's overall bit rate in bits per second (0 when unknown).
+struct MediaLength {
+    int64_t duration_us = -1;
+    int64_t bit_rate = 0;
+};
+
 // Fills type_text with the container's long name and duration_text with format_duration() of its
-// duration, and `shape` (if given) as probe_picture_shape() does, left as it is without a video
-// stream. Returns false when the file cannot be opened or its stream information cannot be
-// read; the texts are then left as they were and `error` (if given) receives the reason.
+// duration, `shape` (if given) as probe_picture_shape() does, left as it is without a video
+// stream, and `length` (if given). Returns false when the file cannot be opened or its stream
+// information cannot be read; the texts, `shape` and `length` are then left as they were and
+// `error` (if given) receives the reason.
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error = nullptr, PictureShape* shape = nullptr);
+                      std::string* error = nullptr, PictureShape* shape = nullptr, MediaLength* length = nullptr);
 
 // Stores the picture shape of the first video stream (stream_picture_shape()); other streams,
 // and cover art, are passed over. Returns false, storing nothing, when the file cannot be read or

@@ -119,7 +119,7 @@ void paint_titles(QPainter& painter) {
     tagline.setPixelSize(11);
     painter.setFont(tagline);
     painter.setPen(QColor(255, 255, 255, 190));
-    painter.drawText(QPointF(124, 86), QStringLiteral("Videos for every phone: MPEG-4 with AAC or AMR sound"));
+    painter.drawText(QPointF(124, 86), QStringLiteral("Videos for every phone: 3GP (MPEG-4) or MP4 (H.264)"));
 }
 
 QImage banner(double device_pixel_ratio) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "profile.h"
+
 using platform::ControlKind;
 using platform::ControlTemplate;
 using platform::DialogTemplate;
@@ -43,15 +45,14 @@ ControlTemplate heading(const char* text) {
 }
 
 DialogTemplate page(int id, std::vector<ControlTemplate> controls) {
-    return {id, {}, kPageWidth, kPageHeight, 8, true, std::move(controls), load_bitmap};
+    return {id, {}, kPageWidth, kPageHeight, true, std::move(controls), load_bitmap};
 }
 
 DialogTemplate wizard_template() {
     DialogTemplate wizard{131,
-                          QStringLiteral("Quillmere 3GP Video Converter"),
+                          platform::ApplicationTitle(),
                           kPageWidth,
                           kPageHeight + 32,
-                          8,
                           false,
                           {
                               {1010, ControlKind::WhiteFrame, {}, 0, 0, kPageWidth, kPageHeight, 0, kGrowBoth},
@@ -142,7 +143,8 @@ DialogTemplate conversion_template() {
                          heading("Step 3 of 3: Convert"),
                          {1047, ControlKind::Text, QStringLiteral("Conversion list:"), 12, 84, 436, 8, 0, kGrowAcross},
                          {1041, ControlKind::ListView, {}, 12, 96, 436, 134, 0, kGrowBoth},
-                         {1048, ControlKind::Text, {}, 12, 234, 436, 8, 0, platform::kGrowAcrossAtBottom},
+                         {1048, ControlKind::Text, {}, 12, 236, 376, 8, 0, platform::kGrowAcrossAtBottom},
+                         {1060, ControlKind::PushButton, QStringLiteral("&Stop"), 394, 233, 54, 14, 0, kStayBottomRight},
                      });
 }
 
@@ -151,15 +153,13 @@ DialogTemplate about_template() {
             QStringLiteral("About"),
             225,
             97,
-            8,
             false,
             {
-                {1, ControlKind::DefPushButton, QStringLiteral("&OK"), 168, 7, 50, 14},
-                {2, ControlKind::PushButton, QStringLiteral("&Cancel"), 168, 24, 50, 14},
+                {1, ControlKind::DefPushButton, QStringLiteral("&Close"), 168, 7, 50, 14},
                 {kNoId, ControlKind::Text, QStringLiteral("Quillmere 3GP Video Converter 2.19"), 8, 7, 120, 8},
                 {kNoId, ControlKind::Text, QStringLiteral("(C) 2026 The Quillmere developers"), 7, 21, 143, 8},
-                {kNoId, ControlKind::Text, QStringLiteral("quillmere.example.org"), 7, 35, 90, 8},
-                {kNoId, ControlKind::Text, QStringLiteral("quillmere.example.org/support"), 7, 49, 117, 8},
+                {kNoId, ControlKind::Text, QStringLiteral("Phone videos as 3GP (MPEG-4)"), 7, 35, 143, 8},
+                {kNoId, ControlKind::Text, QStringLiteral("and MP4 (H.264)"), 7, 49, 143, 8},
             },
             nullptr};
 }

@@ -292,7 +292,7 @@ TEST(BatchCli, ExistingFilesAreKeptSkippedOrReplacedAsAsked) {
     const ProcessResult skip = convert({"--if-exists", "skip"});
     EXPECT_EQ(skip.status, 0) << skip.out << skip.err;
     EXPECT_NE(skip.out.find("Skipped"), std::string::npos) << skip.out;
-    EXPECT_NE(skip.out.find("0 of 1 file converted into " + dir.file("out") + ", 1 skipped"), std::string::npos)
+    EXPECT_NE(skip.out.find("0 of 1 file converted into " + dir.file("out") + ": 0 completed, 0 failed, 0 stopped, 1 skipped"), std::string::npos)
         << skip.out;
     EXPECT_EQ(contents(dir.file("out/clip.3gp")), "older");
     EXPECT_FALSE(fs::exists(dir.file("out/clip (3).3gp")));

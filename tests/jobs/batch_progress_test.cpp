@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "batch_progress.h"
+#include "command_builder.h"
+#include "duration_text.h"
 #include "converter_output.h"
 
 namespace {
@@ -38,26 +42,47 @@ TEST(ConverterOutput, SplitsOnReturnsAndNewlinesEvenAcrossPieces) {
     EXPECT_EQ(output.last_message(), "video:2kB audio:1kB");
 }
 
-TEST(BatchTally, WeighsJobsByDurationAndEstimatesOnceItCan) {
-    BatchTally tally({30.0, 10.0, 0.0});  // the unknown length weighs one second
-    EXPECT_EQ(tally.figures(0), (BatchProgress{0, 3, 0, -1}));
-    tally.set_percent(0, 50);
-    EXPECT_EQ(tally.figures(1.0), (BatchProgress{0, 3, 36, -1})) << "too early for an estimate";
-    EXPECT_EQ(tally.figures(15.0), (BatchProgress{0, 3, 36, 26}));
-    tally.set_done(1);
-    tally.set_percent(1, 10);  // a finished job stays finished
-    EXPECT_EQ(tally.figures(20.0).percent, 60);
-    EXPECT_EQ(tally.figures(20.0).files_done, 1);
-    tally.set_done(0);
-    tally.set_done(2, true);
-    EXPECT_EQ(tally.figures(40.0), (BatchProgress{3, 3, 100, 0}));
-}
+// A job's news: a percentage, or its end with an outcome.
+struct TallyEvent {
+    size_t job;
+    int percent;  // when no outcome
+    std::optional<JobOutcome> ended = std::nullopt;
+};
 
-TEST(BatchTally, SkippedJobsDoNotMakeTheRestLookFaster) {
-    BatchTally tally({10.0, 10.0});
-    tally.set_done(0, true);
-    tally.set_percent(1, 50);
-    EXPECT_EQ(tally.figures(10.0), (BatchProgress{1, 2, 50, 10}));
+TEST(BatchTally, FiguresOfMixedOutcomesCountOnlyTheWorkThatIsLeft) {
+    using O = JobOutcome;
+    const struct {
+        const char* name;
+        std::vector<double> durations;
+        std::vector<TallyEvent> events;
+        double elapsed;
+        BatchProgress expected;
+    } cases[] = {
+        {"a child killed at 30 % leaves the work, its pace still counts",
+         {90, 90, 90}, {{0, 30}, {1, 4}, {0, 0, O::Failed}}, 30.0, {0, 3, 2, 173, 1}},
+        {"stopped: the stopped job leaves, the one not started stays to do",
+         {60, 60, 60}, {{0, 0, O::Completed}, {1, 50}, {1, 0, O::Stopped}, {1, 90}, {2, 0, O::NotRun}}, 50.0,
+         {1, 3, 50, 0, 0, 1, 0, 1}},
+        {"a skipped job makes the rest look neither faster nor further",
+         {10, 10}, {{0, 0, O::Skipped}, {1, 50}}, 10.0, {0, 2, 50, 10, 0, 0, 1}},
+        {"one completed, one failed, one half done",
+         {30, 30, 60}, {{0, 0, O::Completed}, {1, 60}, {1, 0, O::Failed}, {2, 50}}, 60.0, {1, 3, 66, 23, 1}},
+        {"unknown length weighs a second; too early for an estimate",
+         {30, 0}, {{0, 50}}, 1.0, {0, 2, 48, -1}},
+        {"nothing left to do when every file failed", {10, 10}, {{0, 0, O::Failed}, {1, 0, O::Failed}}, 5.0,
+         {0, 2, 100, 0, 2}},
+        {"every file converted", {5, 5}, {{0, 0, O::Completed}, {1, 0, O::Completed}}, 5.0, {2, 2, 100, 0}},
+    };
+    for (const auto& c : cases) {
+        BatchTally tally(c.durations);
+        for (const TallyEvent& event : c.events) {
+            if (event.ended)
+                tally.set_ended(event.job, *event.ended);
+            else
+                tally.set_percent(event.job, event.percent);
+        }
+        EXPECT_EQ(tally.figures(c.elapsed), c.expected) << c.name;
+    }
 }
 
 TEST(BatchProgressText, NamesFilesPercentAndTimeLeft) {
@@ -66,8 +91,35 @@ TEST(BatchProgressText, NamesFilesPercentAndTimeLeft) {
         {{3, 8, 42, 65}, "3 of 8 files done, 42%, about 1:05 left"},
         {{0, 1, 10, 3725}, "0 of 1 file done, 10%, about 1:02:05 left"},
         {{8, 8, 100, 0}, "8 of 8 files done, 100%"},
+        {{0, 3, 2, 173, 1}, "0 of 3 files done, 1 failed, 2%, about 2:53 left"},
+        {{1, 3, 50, 0, 0, 1, 0, 1}, "1 of 3 files done, 1 stopped, 1 not started, 50%"},
+        {{1, 3, 100, 0, 0, 0, 2}, "1 of 3 files done, 2 skipped, 100%"},
     };
     for (const auto& [progress, text] : cases) EXPECT_EQ(batch_progress_text(progress), text);
+}
+
+// A clip under a second keeps its length in the texts the jobs carry, while rows and the frame
+// count read whole seconds.
+TEST(DurationText, KeepsTheFractionBesideTheWholeSeconds) {
+    const struct {
+        std::string whole;
+        std::int64_t duration_us;
+        std::string exact;
+        double seconds;
+    } cases[] = {
+        {"00:00:00", 480000, "00:00:00.480", 0.48},
+        {"00:01:05", 65000000, "00:01:05", 65.0},
+        {"01:00:02", 3602250999, "01:00:02.250", 3602.25},
+        {"--:--:--", -1, "--:--:--", 0.0},
+        {"--:--:--", 1500000, "--:--:--", 0.0},
+    };
+    for (const auto& c : cases) {
+        const std::string exact = duration_text_with_fraction(c.whole, c.duration_us);
+        EXPECT_EQ(exact, c.exact) << c.whole;
+        EXPECT_DOUBLE_EQ(exact_duration_seconds(exact), c.seconds) << exact;
+        EXPECT_EQ(whole_seconds_text(exact), c.whole);
+        EXPECT_EQ(duration_seconds(exact), duration_seconds(c.whole)) << "the frame count reads whole seconds";
+    }
 }
 
 }  // namespace

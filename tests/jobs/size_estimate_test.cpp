@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "command_builder.h"
+#include "duration_text.h"
 #include "fixtures.h"
+#include "media_probe.h"
 #include "run_process.h"
 #include "size_estimate.h"
 #include "temp_dir.h"
@@ -37,10 +39,20 @@ TEST(EstimatedOutputBytes, GrowsWithTheDurationAndTheChosenBitRates) {
     EXPECT_EQ(estimated_output_bytes(settings, 120) - minute, estimated_output_bytes(settings, 180) - estimated_output_bytes(settings, 120));
 
     settings.video_bit_rate = "400";
-    EXPECT_EQ(estimated_output_bytes(settings, 60) - minute, 200000 / 8 * 60) << "200 kbit/s more for a minute";
+    // The rate control's first seconds above its target grow with the target too.
+    EXPECT_EQ(estimated_output_bytes(settings, 60) - minute, 200000 / 8 * (60 + 2)) << "200 kbit/s more for a minute";
     settings.video_bit_rate = "200";
     settings.audio_bit_rate = "16";
     EXPECT_EQ(minute - estimated_output_bytes(settings, 60), 32000 / 8 * 60) << "32 kbit/s less for a minute";
+}
+
+TEST(EstimatedOutputBytes, ALowRateSourceMakesASmallerFileThoughNotANearlyEmptyOne) {
+    const ConversionSettings settings;  // 200 kbit/s of video
+    const auto bytes = [&settings](std::int64_t source_bit_rate) { return estimated_output_bytes(settings, 60, source_bit_rate); };
+    EXPECT_EQ(bytes(10000000), bytes(0)) << "a rich source fills the target, as one of unknown rate";
+    EXPECT_LT(bytes(150000), bytes(0));
+    EXPECT_GT(bytes(150000), bytes(1000));
+    EXPECT_EQ(bytes(1000), bytes(2000)) << "never below a quarter of the target";
 }
 
 TEST(EstimatedOutputBytes, AmrFramesHaveFixedSizes) {
@@ -113,6 +125,46 @@ TEST(EstimatedOutputBytes, WithinFifteenPercentOfRealOutputsOfAMinuteAndMore) {
         std::printf("[ estimate ] %-45s real %9.0f  estimate %9.0f  %+5.1f %%\n", s.label, actual, estimate, off * 100);
         EXPECT_LT(std::fabs(off), 0.15) << s.label << ": real " << actual << " bytes, estimate " << estimate;
     }
+}
+
+// Short and plain clips: the encoder finds little to spend the chosen bit rate on, and a clip under
+// a second still has a length. Each estimate within 30 %, the batch's total within 15 %.
+TEST(EstimatedOutputBytes, ShortAndPlainClipsFollowWhatTheSourceHolds) {
+    const struct {
+        const char* name;
+        ClipSpec spec;
+    } clips[] = {
+        {"plain_half_second.avi", ClipSpec{.duration = 0.5}},
+        {"plain_2s.avi", ClipSpec{.duration = 2.0}},
+        {"plain_2s.mov", ClipSpec{.container = "mov", .duration = 2.0}},
+        {"plain_3s.mpg", ClipSpec{.container = "mpeg", .width = 320, .height = 240, .duration = 3.0}},
+        {"detailed_4s.avi", ClipSpec{.width = 320, .height = 240, .duration = 4.0, .detailed = true}},
+    };
+    double real_total = 0, estimated_total = 0;
+    for (const auto& clip : clips) {
+        const std::string source = fixture_clip(clip.name, clip.spec);
+        std::string type_text, duration_text;
+        MediaLength length;
+        ASSERT_TRUE(probe_media_info(source, type_text, duration_text, nullptr, nullptr, &length)) << clip.name;
+        TempDir dir;
+        ConversionSettings settings;
+        settings.output_folder = dir.path();
+        const std::string exact = duration_text_with_fraction(duration_text, length.duration_us);
+        const ConversionJob job = build_jobs(settings, {{source, exact, "", true}}).at(0);
+        const ProcessResult run = run_cvtr({job.tokens.begin() + 1, job.tokens.end()});
+        ASSERT_EQ(run.status, 0) << clip.name << "\n" << run.err;
+        const double real = static_cast<double>(fs::file_size(job.engine_output_path));
+        const double estimate =
+            static_cast<double>(estimated_output_bytes(settings, exact_duration_seconds(exact), length.bit_rate));
+        const double off = (estimate - real) / real;
+        std::printf("[ estimate ] %-24s %7.0f bit/s  real %8.0f  estimate %8.0f  %+5.1f %%\n", clip.name,
+                    static_cast<double>(length.bit_rate), real, estimate, off * 100);
+        EXPECT_LT(std::fabs(off), 0.30) << clip.name << ": real " << real << " bytes, estimate " << estimate;
+        real_total += real;
+        estimated_total += estimate;
+    }
+    EXPECT_LT(std::fabs(estimated_total - real_total) / real_total, 0.15)
+        << "real " << real_total << " bytes, estimate " << estimated_total;
 }
 
 }  // namespace

@@ -181,6 +181,13 @@ TEST_F(BatchEnd, AFailedRowOpensItsLogOnDoubleClick) {
     EXPECT_TRUE(opened.isEmpty());
     double_click(0);
     EXPECT_EQ(opened, QStringList{QString::fromStdString(log)});
+
+    // Where no program opens it, a message gives the path.
+    platform::SetOpenPathHandler([](const QString&) { return false; });
+    boxes.clear();
+    double_click(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith("\n\n" + QString::fromStdString(log))) << boxes[0].text.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -121,7 +122,10 @@ TEST_F(Conversion, ConvertsTheListedClipsAndConvertsAgainAfterGoingBack) {
     EXPECT_EQ(Buttons(), "111");
     wizard.Back();
     EXPECT_EQ(Buttons(), "010");
-    source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
+    // Converted files are unticked: converting again takes them only when ticked again.
+    EXPECT_EQ(source.FileList()->GetCellCheck(0, SourceFilesPage::kCheckColumn), 0);
+    EXPECT_EQ(source.FileList()->GetCellCheck(1, SourceFilesPage::kCheckColumn), 0);
+    source.FileList()->SetCellCheck(1, SourceFilesPage::kCheckColumn, 1);
     std::filesystem::remove(folder + "/beach.3gp");
     wizard.Next();
     EXPECT_EQ(Buttons(), "110");
@@ -134,15 +138,81 @@ TEST_F(Conversion, ConvertsTheListedClipsAndConvertsAgainAfterGoingBack) {
     EXPECT_EQ(history->Row(0), kConverted);
     EXPECT_EQ(Buttons(), "101");
     expect_phone_clip(folder + "/beach.3gp");
+
+    // Nothing runs any more: Cancel quits without a question.
+    wizard.Cancel();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(wizard.Window()->isVisible());
 }
 
-TEST_F(Conversion, NoTickedRowEndsTheBatchAtOnce) {
+TEST_F(Conversion, NextWithNoTickedFileSaysWhyAndStays) {
     AddThroughDialog(Paths({fixture_clip("Summer Trip.avi", short_clip())}));
     source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
-    StartBatch(output.path());
+    wizard.Next();
+    EXPECT_EQ(wizard.ActivePage(), &source);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("No file is ticked for converting.")) << boxes[0].text.toStdString();
+
+    source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 1);
+    wizard.Next();
+    ASSERT_EQ(wizard.ActivePage(), &settings);
+    source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
+    settings.FolderBox()->setEditText(QString::fromStdString(output.path()));
+    wizard.Next();
+    EXPECT_EQ(wizard.ActivePage(), &settings);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+}
+
+// Stop (here by Escape while the batch runs) ends the running job, leaves the rest "Not started"
+// and keeps the window; going back and on converts only what was not completed.
+TEST_F(Conversion, StopKeepsTheWindowAndConvertingAgainTakesOnlyTheRest) {
+    TempDir sources;
+    ClipSpec spec;
+    spec.duration = 30.0;
+    const std::string long_clip = fixture_clip("long.avi", spec);
+    std::filesystem::copy_file(fixture_clip("Summer Trip.avi", short_clip()), sources.file("first.avi"));
+    std::filesystem::copy_file(long_clip, sources.file("second.avi"));
+    std::filesystem::copy_file(long_clip, sources.file("third.avi"));
+    AddThroughDialog(Paths({sources.file("first.avi"), sources.file("second.avi"), sources.file("third.avi")}));
+    wizard.Next();
+    settings.Control<QSpinBox>(SettingsPage::kSimultaneousJobsId)->setValue(1);
+    ConvertInto(output.path());
+    history = std::make_unique<CellHistory>(conversion.ConversionList());
+    CellListCtrl* list = conversion.ConversionList();
+    EXPECT_TRUE(conversion.IsControlEnabled(ConversionPage::kStopId));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->GetCellProgress(1, ConversionPage::kProgressColumn) > 0; }, 120000));
+
+    QTest::keyClick(list, Qt::Key_Escape);
     ASSERT_TRUE(WaitForBatchEnd());
-    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(wizard.Window()->isVisible());
+    EXPECT_EQ(wizard.ActivePage(), &conversion);
+    EXPECT_EQ(history->Row(0), kConverted);
+    EXPECT_EQ(history->Row(1), (States{"-", "bar", "Stopped"}));
+    EXPECT_EQ(ProgressText(2), "Not started");
+    EXPECT_TRUE(boxes.empty()) << "a stopped batch ends without a message";
     EXPECT_EQ(Buttons(), "101");
+    EXPECT_FALSE(conversion.IsControlEnabled(ConversionPage::kStopId));
+    const QLabel* figures = conversion.Control<QLabel>(ConversionPage::kBatchProgressId);
+    EXPECT_TRUE(QTest::qWaitFor([figures] { return figures->text().startsWith("1 of 3 files done, 1 stopped, 1 not started, "); }, 10000))
+        << figures->text().toStdString();
+    expect_phone_clip(output.file("first.3gp"));
+    EXPECT_FALSE(exists(output.file("second.3gp")));
+    expect_no_partial_outputs(output.path());
+    EXPECT_EQ(source.FileList()->GetCellCheck(0, SourceFilesPage::kCheckColumn), 0);
+    EXPECT_EQ(source.FileList()->GetCellCheck(1, SourceFilesPage::kCheckColumn), 1);
+    EXPECT_EQ(source.FileList()->GetCellCheck(2, SourceFilesPage::kCheckColumn), 1);
+
+    wizard.Back();
+    wizard.Next();
+    ASSERT_EQ(wizard.ActivePage(), &conversion);
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(list->GetCellText(0, ConversionPage::kNameColumn).toStdString(), sources.file("second.avi"));
+    EXPECT_EQ(list->GetCellText(1, ConversionPage::kNameColumn).toStdString(), sources.file("third.avi"));
+    conversion.Control<QPushButton>(ConversionPage::kStopId)->click();
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_TRUE(wizard.Window()->isVisible());
+    expect_no_partial_outputs(output.path());
 }
 
 TEST_F(Conversion, CancelAsksAndOnlyYesStopsTheBatch) {
@@ -162,7 +232,7 @@ TEST_F(Conversion, CancelAsksAndOnlyYesStopsTheBatch) {
 
     wizard.Cancel();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Are you sure you want to cancel?");
+    EXPECT_EQ(boxes[0].text, "Stop converting and quit?");
     EXPECT_EQ(boxes[0].type, platform::MB_YESNO | platform::MB_ICONQUESTION);
     EXPECT_TRUE(conversion.IsBatchRunning());
     EXPECT_TRUE(wizard.Window()->isVisible());
@@ -239,7 +309,7 @@ TEST(ProgramRun, ConfirmedCancelDuringABatchEndsTheProgramCleanly) {
     platform::SetFolderHandler({});
 
     EXPECT_TRUE(cancelled_while_running);
-    EXPECT_EQ(questions, std::vector<QString>{"Are you sure you want to cancel?"});
+    EXPECT_EQ(questions, std::vector<QString>{"Stop converting and quit?"});
     expect_no_partial_outputs(output.path());
     for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(output.path()))
         expect_phone_clip(file.path().string());

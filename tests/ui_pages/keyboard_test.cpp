@@ -116,7 +116,7 @@ TEST_F(Keyboard, NoAltKeyStandsForTwoControlsOnAnyPage) {
     check_page(settings, 17);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
-    check_page(conversion, 3);
+    check_page(conversion, 4);  // Stop, Back, Next, Finish
 }
 
 TEST_F(Keyboard, AltKeyOfALabelMovesToItsControl) {

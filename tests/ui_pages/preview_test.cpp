@@ -144,8 +144,9 @@ TEST_F(Preview, WithoutATickedFileSaysSo) {
     Start();
     AddThroughDialog(Paths({fixture_clip("preview_unticked.avi", ClipSpec{})}));
     source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
-    wizard.Next();
-    ASSERT_EQ(wizard.ActivePage(), &settings);
+    // Next refuses to leave a list without a ticked file; the page can still come up without one
+    // (back from a batch that converted every ticked file).
+    ASSERT_TRUE(wizard.ActivatePage(settings));
     EXPECT_TRUE(settings.PreviewSource().isEmpty());
     EXPECT_FALSE(settings.Preview()->HasPicture());
     EXPECT_EQ(settings.Preview()->Message(), "Tick a file on the first page to see its picture here.");

@@ -184,7 +184,7 @@ TEST_F(Settings, AnEmptyFolderKeepsTheUserOnThePage) {
         EXPECT_EQ(boxes[0].text, "Please choose the folder to output!");
         EXPECT_EQ(boxes[0].type, platform::MB_OK);
         EXPECT_EQ(folder_dialogs, 1);
-        EXPECT_EQ(settings.FolderBox()->currentText(), "");
+        EXPECT_EQ(settings.FolderBox()->currentText(), typed) << "a cancelled dialog changes nothing";
     }
     // A folder chosen in that dialog lands in the box; the user still goes on with "Next >".
     folder_answer = QString::fromStdString(output.path());
@@ -219,7 +219,7 @@ TEST_F(Settings, NextCreatesANewFolderOrSaysWhyItCannotBeUsed) {
     EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/settings.3gp"));
 }
 
-TEST_F(Settings, SelectPutsTheChosenFolderIntoTheBoxAndCancelEmptiesIt) {
+TEST_F(Settings, SelectPutsTheChosenFolderIntoTheBoxAndCancelChangesNothing) {
     ShowSettingsPage();
     QPushButton* select = settings.Control<QPushButton>(SettingsPage::kSelectFolderId);
     folder_answer = QString::fromStdString(output.path());
@@ -227,7 +227,7 @@ TEST_F(Settings, SelectPutsTheChosenFolderIntoTheBoxAndCancelEmptiesIt) {
     EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), output.path());
     folder_answer.reset();
     select->click();
-    EXPECT_EQ(settings.FolderBox()->currentText(), "");
+    EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), output.path());
     EXPECT_EQ(folder_dialogs, 2);
 }
 

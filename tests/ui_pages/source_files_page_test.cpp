@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "cell_list_ctrl.h"
+#include "duration_text.h"
 #include "fixtures.h"
+#include "media_probe.h"
 #include "size_estimate.h"
 #include "wizard_fixture.h"
 
@@ -197,7 +199,10 @@ TEST_F(SourceFiles, RowsReportPathDurationAndTickInListOrder) {
     EXPECT_EQ(rows[0].path, folder.file("x y.avi"));
     EXPECT_FALSE(rows[0].ticked);
     EXPECT_EQ(rows[1].path, second);
-    EXPECT_EQ(rows[1].duration_text, "00:00:02");
+    // The row shows whole seconds; the jobs get the fraction too.
+    EXPECT_EQ(Cell(1, SourceFilesPage::kDurationColumn), "00:00:02");
+    EXPECT_EQ(whole_seconds_text(rows[1].duration_text), "00:00:02");
+    EXPECT_GT(exact_duration_seconds(rows[1].duration_text), 2.0) << rows[1].duration_text;
     EXPECT_TRUE(rows[1].ticked);
 }
 
@@ -205,22 +210,28 @@ TEST_F(SourceFiles, RowsReportPathDurationAndTickInListOrder) {
 // the list the total of the ticked rows; both follow the settings page and the ticks.
 TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
     Start();
-    AddThroughDialog(Paths({clip_named("estimate.avi"), fixture_clip("estimate long.avi", ClipSpec{.duration = 3.0})}));
+    const std::vector<std::string> clips{clip_named("estimate.avi"), fixture_clip("estimate long.avi", ClipSpec{.duration = 3.0})};
+    AddThroughDialog(Paths(clips));
     ConversionSettings chosen;
-    const auto expect_estimates = [&](const std::vector<double>& seconds, const QString& total_text) {
-        for (size_t row = 0; row < seconds.size(); ++row) {
-            EXPECT_EQ(Cell(static_cast<int>(row), SourceFilesPage::kEstimateColumn),
-                      SourceFilesPage::SizeText(estimated_output_bytes(chosen, seconds[row]))) << row;
+    // From the source's length to the fraction of a second and its own bit rate.
+    const auto bytes = [&](size_t row) {
+        std::string type_text, duration_text;
+        MediaLength length;
+        EXPECT_TRUE(probe_media_info(clips[row], type_text, duration_text, nullptr, nullptr, &length));
+        const double seconds = exact_duration_seconds(duration_text_with_fraction(duration_text, length.duration_us));
+        return estimated_output_bytes(chosen, seconds, length.bit_rate);
+    };
+    const auto expect_estimates = [&](const QString& total_text) {
+        for (size_t row = 0; row < clips.size(); ++row) {
+            EXPECT_EQ(Cell(static_cast<int>(row), SourceFilesPage::kEstimateColumn), SourceFilesPage::SizeText(bytes(row))) << row;
         }
         EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), total_text);
     };
-    const auto total = [&](double seconds) { return SourceFilesPage::SizeText(estimated_output_bytes(chosen, seconds)); };
-    ASSERT_GT(estimated_output_bytes(chosen, 2.0), 0);
-    expect_estimates({2.0, 3.0}, "Estimated size of the 2 ticked files: " +
-                                     SourceFilesPage::SizeText(estimated_output_bytes(chosen, 2.0) + estimated_output_bytes(chosen, 3.0)));
+    ASSERT_GT(bytes(0), 0);
+    expect_estimates("Estimated size of the 2 ticked files: " + SourceFilesPage::SizeText(bytes(0) + bytes(1)));
 
     List()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
-    expect_estimates({2.0, 3.0}, "Estimated size of the ticked file: " + total(3.0));
+    expect_estimates("Estimated size of the ticked file: " + SourceFilesPage::SizeText(bytes(1)));
 
     // Other bit rates on the settings page: the estimates change when the list is shown again.
     wizard.Next();
@@ -231,7 +242,7 @@ TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
     wizard.Back();
     chosen.video_bit_rate = "1200";
     apply_audio_format(chosen, AUDIO_AMR_NB);
-    expect_estimates({2.0, 3.0}, "Estimated size of the ticked file: " + total(3.0));
+    expect_estimates("Estimated size of the ticked file: " + SourceFilesPage::SizeText(bytes(1)));
 
     List()->SetCellCheck(1, SourceFilesPage::kCheckColumn, 0);
     EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), "");

@@ -141,6 +141,47 @@ TEST(CellListKeyboard, TabMovesTheFocusOnToTheNextControl) {
     EXPECT_TRUE(list->hasFocus());
 }
 
+// Space and Delete act on the selection: the first arrow key must give them a row.
+TEST_F(CellList, TheFirstArrowKeySelectsTheFirstRow) {
+    Fill(3);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End}) {
+        list.clearSelection();
+        list.setCurrentCell(-1, -1);
+        QTest::keyClick(&list, key);
+        EXPECT_TRUE(list.IsRowSelected(0)) << key;
+        EXPECT_FALSE(list.IsRowSelected(1)) << key;
+    }
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_TRUE(list.IsRowSelected(1));
+}
+
+// The name column is the one that matters: it takes the width the others do not need, and only
+// a list too narrow for every whole name cuts names (their folders first).
+TEST_F(CellList, TheStretchColumnTakesTheSpaceTheOthersDoNotNeed) {
+    Fill(1);
+    list.SetCellText(0, 1, "/home/ann/Videos/holidays/2026/a rather long file name of a summer trip.avi");
+    list.SetStretchColumn(1);
+    list.SetColumnMinimumWidth(2, 90);
+    list.show();
+    const auto needs = [this](int column) {
+        return std::max(list.sizeHintForColumn(column), list.horizontalHeader()->sectionSizeHint(column));
+    };
+    const int others_need = needs(0) + std::max(needs(2), 90);
+    const int name_needs = needs(1);
+    for (const int extra : {-name_needs / 2, 0, 200}) {
+        list.resize(others_need + name_needs + extra + list.width() - list.viewport()->width(), 200);
+        QCoreApplication::processEvents();
+        const int room = list.viewport()->width();
+        EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2), room) << extra;
+        EXPECT_GE(list.columnWidth(2), 90) << extra;
+        if (extra >= 0)
+            EXPECT_GE(list.columnWidth(1), name_needs) << extra;
+        else
+            EXPECT_EQ(list.columnWidth(1), room - list.columnWidth(0) - list.columnWidth(2)) << extra;
+        EXPECT_LE(list.columnWidth(0), needs(0) + std::max(extra, 0)) << extra;
+    }
+}
+
 TEST(CellListText, ProgressTextAppearsAboveZeroOnly) {
     EXPECT_EQ(CellListCtrl::ProgressText(0, true), "");
     EXPECT_EQ(CellListCtrl::ProgressText(1, true), "1%");

@@ -167,8 +167,10 @@ TEST_F(Layout, WizardStartsAtItsTemplateSizeAndCanGrowButNotShrink) {
     WizardDialog wizard;
     ASSERT_TRUE(wizard.Create(nullptr));
     QWidget* window = wizard.Window();
-    EXPECT_EQ(window->size(), wizard.TemplateSize());
-    EXPECT_EQ(window->minimumSize(), wizard.TemplateSize());
+    // A screen too small for the template takes the window at the screen's size.
+    const QSize fitted = wizard.TemplateSize().boundedTo(wizard.LargestSize());
+    EXPECT_EQ(window->size(), fitted);
+    EXPECT_EQ(window->minimumSize(), fitted);
     EXPECT_GT(window->maximumWidth(), kLargeWizard.width());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     // The About box keeps its fixed size.
@@ -180,7 +182,8 @@ TEST_F(Layout, WizardStartsAtItsTemplateSizeAndCanGrowButNotShrink) {
 TEST_F(Layout, WizardSizeIsKeptForTheNextStart) {
     WizardDialog probe;
     ASSERT_TRUE(probe.Create(nullptr));
-    const QSize chosen = probe.TemplateSize() + QSize(120, 80);
+    const QSize chosen = (probe.TemplateSize() + QSize(120, 80)).boundedTo(probe.LargestSize());
+    const QSize fitted = probe.TemplateSize().boundedTo(probe.LargestSize());
     probe.DestroyWindow();
     {
         WizardDialog wizard;
@@ -196,7 +199,7 @@ TEST_F(Layout, WizardSizeIsKeptForTheNextStart) {
     again.DestroyWindow();
     WizardDialog third;
     ASSERT_TRUE(third.Create(nullptr));
-    EXPECT_EQ(third.Window()->size(), third.TemplateSize());
+    EXPECT_EQ(third.Window()->size(), fitted);
 }
 
 }  // namespace

@@ -262,18 +262,21 @@ TEST_F(WizardShell, PagesAreCreatedOnFirstDisplayAndKeepTheirWindowWhenHidden) {
     EXPECT_EQ(log, (Log{"0:created", "0:activate", "0:next", "1:created", "0:deactivate", "1:activate",
                         "1:back", "1:deactivate", "0:activate"}));
     const QPoint placeholder = wizard.GetDlgItem(WizardDialog::kPlaceholderId)->geometry().topLeft();
-    EXPECT_EQ(source.Window()->pos(), placeholder);
+    EXPECT_EQ(source.Window()->mapTo(wizard.Window(), QPoint(0, 0)), placeholder);
 }
 
 // Enter anywhere means "Next >" (the wizard's only default button) and does nothing while that
-// is off; Escape inside a page does nothing, on a wizard button it cancels.
-TEST_F(WizardShell, EnterMeansNextEscapeInsideAPageDoesNothingButOnAWizardButtonCancels) {
+// is off; Escape anywhere, inside a page or on a wizard button, is the wizard's Cancel.
+TEST_F(WizardShell, EnterMeansNextAndEscapeAnywhereCancels) {
     Start();
     auto* list = source.Control<CellListCtrl>(1022);
     ASSERT_NE(list, nullptr);
+    source.cancel_answer = false;
     QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(log.back(), "0:cancel");
     EXPECT_TRUE(Open());
     EXPECT_EQ(ActivePosition(), 0);
+    source.cancel_answer = true;
     for (int id : {WizardDialog::kAboutId, WizardDialog::kBackId, WizardDialog::kCancelId, WizardDialog::kFinishId}) {
         EXPECT_FALSE(wizard.Control<QPushButton>(id)->isDefault()) << id;
     }
@@ -296,7 +299,10 @@ TEST_F(WizardShell, EnterMeansNextEscapeInsideAPageDoesNothingButOnAWizardButton
 TEST_F(WizardShell, WizardWindowFollowsItsTemplate) {
     Start();
     EXPECT_EQ(wizard.Window()->windowTitle(), "Quillmere 3GP Video Converter");
-    EXPECT_EQ(wizard.Window()->size(), wizard.MapDialogRect(QRect(0, 0, 460, 282)).size());
+    const QSize template_size = wizard.MapDialogRect(QRect(0, 0, 460, 282)).size();
+    // A screen too small for the template takes the window at the screen's size.
+    EXPECT_EQ(wizard.Window()->size(), template_size.boundedTo(wizard.LargestSize()));
+    wizard.Window()->resize(template_size);
     const struct {
         int id;
         const char* text;
@@ -320,8 +326,7 @@ TEST(MessageBoxSeam, TestsAnswerTheBoxAndSeeCaptionTextAndType) {
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     platform::SetMessageBoxHandler(previous);
     EXPECT_EQ(answer, platform::IDNO);
-    EXPECT_EQ(seen.caption, platform::ApplicationName());
-    EXPECT_EQ(seen.caption, "ui_shell_tests");
+    EXPECT_EQ(seen.caption, "Quillmere 3GP Video Converter");
     EXPECT_EQ(seen.text, "Are you sure you want to cancel?");
     EXPECT_EQ(seen.type, platform::MB_YESNO | platform::MB_ICONQUESTION);
 }
@@ -353,7 +358,7 @@ TEST(MessageBoxSeam, RealBoxPicksTheIconAndAnswersEscape) {
         });
         EXPECT_EQ(platform::MessageBox(nullptr, "text", c.type), c.escape_answer) << c.type;
         EXPECT_EQ(shown, c.icon) << c.type;
-        EXPECT_EQ(caption, "ui_shell_tests");
+        EXPECT_EQ(caption, "Quillmere 3GP Video Converter");
     }
 }
 

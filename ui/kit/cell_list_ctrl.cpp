@@ -230,8 +230,18 @@ void CellListCtrl::SetPathColumn(int column) {
     });
 }
 
+void CellListCtrl::SetColumnMinimumWidth(int column, int width) {
+    RunOnUiThread([&] {
+        if (column < 0) return;
+        if (minimum_widths_.size() <= static_cast<size_t>(column)) minimum_widths_.resize(static_cast<size_t>(column) + 1, 0);
+        minimum_widths_[static_cast<size_t>(column)] = width;
+        FitColumns();
+    });
+}
+
 int CellListCtrl::ContentWidth(int column) const {
-    return std::max(sizeHintForColumn(column), header_->sectionSizeHint(column));
+    const int minimum = static_cast<size_t>(column) < minimum_widths_.size() ? minimum_widths_[static_cast<size_t>(column)] : 0;
+    return std::max({sizeHintForColumn(column), header_->sectionSizeHint(column), minimum});
 }
 
 void CellListCtrl::FitColumns() {
@@ -240,28 +250,39 @@ void CellListCtrl::FitColumns() {
     long long given_total = 0;
     for (int width : given_widths_) given_total += width;
     if (given_total <= 0) return;
-    const int room = viewport()->width();
-    std::vector<int> widths(static_cast<size_t>(count));
-    long long shares = 0, wanted_extra = 0;
-    for (int column = 0; column < count; ++column) {
-        const int share = static_cast<int>(given_widths_[static_cast<size_t>(column)] * room / given_total);
-        widths[static_cast<size_t>(column)] = share;
-        if (column == stretch_column_) continue;
-        shares += share;
-        wanted_extra += std::max(0, ContentWidth(column) - share);
-    }
-    const long long stretch_floor = widths[static_cast<size_t>(stretch_column_)] * 2 / 3;
-    const long long spare = std::max(0LL, room - shares - stretch_floor);
+    const long long room = viewport()->width();
+    std::vector<long long> widths(static_cast<size_t>(count), 0);
     long long others = 0;
     for (int column = 0; column < count; ++column) {
         if (column == stretch_column_) continue;
-        int& width = widths[static_cast<size_t>(column)];
-        const long long extra = std::max(0, ContentWidth(column) - width);
-        width += static_cast<int>(wanted_extra <= spare ? extra : extra * spare / wanted_extra);
-        others += width;
+        widths[static_cast<size_t>(column)] = ContentWidth(column);
+        others += widths[static_cast<size_t>(column)];
     }
-    widths[static_cast<size_t>(stretch_column_)] = static_cast<int>(std::max(0LL, room - others));
-    for (int column = 0; column < count; ++column) setColumnWidth(column, widths[static_cast<size_t>(column)]);
+    const long long stretch_needs = ContentWidth(stretch_column_);
+    const long long stretch_floor = std::min(stretch_needs, room / 3);
+    if (room - others < stretch_floor && others > 0) {
+        // Too narrow for every column's contents: the others give way in proportion.
+        const long long left = std::max(0LL, room - stretch_floor);
+        long long shrunk = 0;
+        for (int column = 0; column < count; ++column) {
+            if (column == stretch_column_) continue;
+            long long& width = widths[static_cast<size_t>(column)];
+            width = width * left / others;
+            shrunk += width;
+        }
+        others = shrunk;
+    } else if (room - others > stretch_needs) {
+        // Room to spare once every column shows its whole contents: shared as the widths were given.
+        const long long spare = room - others - stretch_needs;
+        for (int column = 0; column < count; ++column) {
+            if (column == stretch_column_) continue;
+            const long long extra = spare * given_widths_[static_cast<size_t>(column)] / given_total;
+            widths[static_cast<size_t>(column)] += extra;
+            others += extra;
+        }
+    }
+    widths[static_cast<size_t>(stretch_column_)] = std::max(0LL, room - others);
+    for (int column = 0; column < count; ++column) setColumnWidth(column, static_cast<int>(widths[static_cast<size_t>(column)]));
 }
 
 bool CellListCtrl::viewportEvent(QEvent* event) {
@@ -418,7 +439,27 @@ void CellListCtrl::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+bool CellListCtrl::SelectFirstRowOnArrow(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            break;
+        default:
+            return false;
+    }
+    if (rowCount() == 0 || selectionModel()->hasSelection()) return false;
+    setCurrentCell(0, std::max(0, currentColumn()), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
 void CellListCtrl::keyPressEvent(QKeyEvent* event) {
+    // The first arrow key in a list without a selection selects its first row, so that Space and
+    // Delete have a row to act on.
+    if (SelectFirstRowOnArrow(event)) return;
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         emit deleteRequested();
         return;

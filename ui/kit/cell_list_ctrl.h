@@ -45,10 +45,13 @@ public:
     // Inserts a column at position column (clamped to the end); answers its position.
     int InsertColumn(int column, const QString& title, Align align, int width);
     void SetColumnAlign(int column, Align align);
-    // From now on the columns fill the list's width: this column takes what the others leave.
-    // The others keep their share of the width they were given, and widen to show their whole
-    // contents and title while this one keeps two thirds of its own share.
+    // From now on the columns fill the list's width, this column first: the others take the width
+    // of their contents and title (or their minimum), this one what is left, down to a third of
+    // the list, below which the others give way. Width to spare once this column's contents fit
+    // is shared in proportion to the widths the columns were given.
     void SetStretchColumn(int column);
+    // The column is never made narrower than this by the stretch column (bars need room).
+    void SetColumnMinimumWidth(int column, int width);
     // The column's cells hold file paths: a path that does not fit keeps its file name whole
     // and loses folders from the middle.
     void SetPathColumn(int column);
@@ -102,9 +105,11 @@ private:
     void ToggleCellCheck(int row, int column);
     void FitColumns();
     int ContentWidth(int column) const;
+    bool SelectFirstRowOnArrow(const QKeyEvent* event);
 
     CXHeaderCtrl* header_;
     int stretch_column_ = -1;
     int path_column_ = -1;
     std::vector<int> given_widths_;  // as InsertColumn gave them, in column order
+    std::vector<int> minimum_widths_;  // by column; missing: none
 };

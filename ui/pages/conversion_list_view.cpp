@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QScrollBar>
 
 #include <map>
 #include <mutex>
@@ -28,6 +29,27 @@ ConversionListView::ConversionListView(CellListCtrl* list, QWidget* page_window,
     : list_(list), page_window_(page_window), wizard_(wizard), mailbox_(std::make_shared<ProgressMailbox>()) {
     mailbox_->list = list;
     mailbox_->batch_label = batch_label;
+    if (list) followed_scroll_ = list->verticalScrollBar()->value();
+}
+
+void ConversionListView::FollowRunningRows() {
+    CellListCtrl* list = LiveList();
+    if (!list || user_scrolled_) return;
+    QScrollBar* scroll = list->verticalScrollBar();
+    if (scroll->value() != followed_scroll_) {
+        user_scrolled_ = true;
+        return;
+    }
+    int first = -1, last = -1;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->GetCellProgress(row, PROGRESS_COLUMN) < 0) continue;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return;
+    list->scrollToItem(list->item(last, PROGRESS_COLUMN), QAbstractItemView::EnsureVisible);
+    list->scrollToItem(list->item(first, PROGRESS_COLUMN), QAbstractItemView::EnsureVisible);
+    followed_scroll_ = scroll->value();
 }
 
 CellListCtrl* ConversionListView::LiveList() const { return page_window_ ? list_.data() : nullptr; }
@@ -42,6 +64,7 @@ void ConversionListView::SetCellText(int row, int column, const std::string& tex
     CallOnUiThread([&] {
         if (CellListCtrl* list = LiveList()) list->SetCellText(row, column, QString::fromStdString(text));
         HidePendingBar();
+        FollowRunningRows();
     });
 }
 
@@ -49,6 +72,7 @@ void ConversionListView::ShowCellProgress(int row, int column) {
     CallOnUiThread([&] {
         HidePendingBar();
         if (CellListCtrl* list = LiveList()) list->ShowCellProgress(row, column, true);
+        FollowRunningRows();
     });
 }
 

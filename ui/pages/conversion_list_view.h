@@ -23,7 +23,8 @@ public:
     ConversionListView(CellListCtrl* list, QWidget* page_window, WizardDialog* wizard, QLabel* batch_label = nullptr);
     // Progress still queued for the UI thread is dropped with the view.
 
-    // Each waits until the UI thread has carried it out.
+    // Each waits until the UI thread has carried it out. A row that starts or ends scrolls the
+    // list to keep the earliest running row in sight, unless the user has scrolled it.
     void SetCellText(int row, int column, const std::string& text) override;
     void ShowCellProgress(int row, int column) override;
     // Takes effect with the worker's next call, so that a bar and the text that follows it
@@ -53,6 +54,8 @@ private:
     void SetProgressTip(int row, const QString& tip);
     // On the UI thread: hides the bar whose hiding is pending.
     void HidePendingBar();
+    // On the UI thread: scrolls to the running rows, the earliest first.
+    void FollowRunningRows();
 
     struct Cell {
         int row;
@@ -64,4 +67,8 @@ private:
     WizardDialog* wizard_;
     std::shared_ptr<ProgressMailbox> mailbox_;
     std::optional<Cell> pending_hide_;  // the worker's calls come one at a time
+    // Where the list was scrolled to by FollowRunningRows; a list found elsewhere was scrolled
+    // by the user, and is left where the user put it.
+    int followed_scroll_ = 0;
+    bool user_scrolled_ = false;
 };

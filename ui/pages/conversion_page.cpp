@@ -13,6 +13,7 @@
 #include "cell_list_ctrl.h"
 #include "conversion_list_view.h"
 #include "desktop_services.h"
+#include "duration_text.h"
 #include "message_box.h"
 #include "profile.h"
 #include "settings_page.h"
@@ -55,11 +56,20 @@ bool ConversionPage::IsBatchRunning() const { return batch_ && (!batch_->finishe
 bool ConversionPage::OnInitDialog() {
     CellListCtrl* list = ConversionList();
     if (!list) return false;
+    EnableControl(kStopId, false);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(list, &QTableWidget::cellDoubleClicked, Window(), [this](int row, int) { OpenRowLog(row); });
     QObject::connect(list, &QWidget::customContextMenuRequested, Window(),
                      [this](const QPoint& position) { ShowRowMenu(position); });
     return true;
+}
+
+void ConversionPage::OnCommand(int id) {
+    if (id == kStopId) {
+        Stop();
+        return;
+    }
+    WizardPage::OnCommand(id);
 }
 
 void ConversionPage::OnActivate() {
@@ -110,6 +120,7 @@ void ConversionPage::SetUpColumns() {
     list->SetColumnAlign(kDurationColumn, CellListCtrl::Align::Center);
     list->SetColumnAlign(kProgressColumn, CellListCtrl::Align::Center);
     list->SetPathColumn(kNameColumn);
+    list->SetColumnMinimumWidth(kProgressColumn, list->fontMetrics().horizontalAdvance(QStringLiteral("Not started")) * 3 / 2);
     list->SetStretchColumn(kNameColumn);
 }
 
@@ -120,7 +131,7 @@ void ConversionPage::AppendRow(const SourceRow& source) {
     const int row = list->InsertRow(list->GetItemCount(), QString());
     const QString path = from_native(source.path);
     list->SetCellText(row, kNameColumn, path);
-    list->SetCellText(row, kDurationColumn, QString::fromStdString(source.duration_text));
+    list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(source.duration_text)));
     list->SetCellText(row, kProgressColumn, QStringLiteral("-"));
     if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setToolTip(QDir::toNativeSeparators(path));
     list->setUpdatesEnabled(true);
@@ -135,6 +146,8 @@ void ConversionPage::StartBatch(std::vector<ConversionJob> jobs) {
     BatchOptions options;
     options.simultaneous_jobs = simultaneous_jobs_setting();
     batch_ = std::make_unique<BatchRun>(std::move(jobs), *view_, options);
+    stopping_ = false;
+    EnableControl(kStopId, true);
     if (!batch_watch_) {
         batch_watch_ = std::make_unique<QTimer>();
         QObject::connect(batch_watch_.get(), &QTimer::timeout, [this] { CollectEndedBatch(); });
@@ -146,7 +159,21 @@ void ConversionPage::CollectEndedBatch() {
     if (!batch_ || !batch_->finished()) return;
     batch_watch_->stop();
     batch_->join();
+    EnableControl(kStopId, false);
     ShowBatchEnd(batch_->jobs(), batch_->results());
+}
+
+void ConversionPage::Stop() {
+    if (!batch_ || batch_->finished() || stopping_) return;
+    stopping_ = true;
+    batch_->request_stop();
+    EnableControl(kStopId, false);
+}
+
+bool ConversionPage::OnEscapeKey() {
+    if (!IsBatchRunning()) return false;
+    Stop();
+    return true;
 }
 
 void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results) {
@@ -155,7 +182,9 @@ void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const 
         QTableWidgetItem* cell = list->item(static_cast<int>(row), kProgressColumn);
         if (!cell) continue;
         cell->setData(kLogPathRole, results[row].log_path.empty() ? QVariant() : QVariant(from_native(results[row].log_path)));
+        if (results[row].outcome == JobOutcome::NotRun) list->SetCellText(static_cast<int>(row), kProgressColumn, QStringLiteral("Not started"));
     }
+    UntickConverted(jobs, results);
     const QString text = BatchSummaryText(jobs, results, batch_folder_);
     if (text.isEmpty()) return;
     const QWidget* window = wizard() ? wizard()->Window() : Window();
@@ -168,7 +197,26 @@ void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const 
                               : platform::MB_ICONEXCLAMATION;
     const int answer = platform::MessageBoxWithAction(Window(), text, platform::MB_OK | icon,
                                                       converted ? QStringLiteral("&Open folder") : QString());
-    if (answer == platform::IDACTION) platform::OpenLocalPath(batch_folder_);
+    if (answer == platform::IDACTION) OpenOrTell(batch_folder_, QStringLiteral("folder"));
+}
+
+void ConversionPage::UntickConverted(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results) {
+    auto* source = wizard() ? dynamic_cast<SourceFilesPage*>(wizard()->PageAt(kSourcePagePosition)) : nullptr;
+    if (!source) return;
+    QStringList converted;
+    for (size_t i = 0; i < results.size() && i < jobs.size(); ++i) {
+        if (results[i].outcome == JobOutcome::Completed) converted << from_native(jobs[i].source_path);
+    }
+    source->Untick(converted);
+}
+
+void ConversionPage::OpenOrTell(const QString& path, const QString& what) {
+    if (platform::OpenLocalPath(path)) return;
+    platform::MessageBox(Window(),
+                         QStringLiteral("This desktop has no program that opens the %1 (xdg-open from xdg-utils opens it "
+                                        "where it is installed). The %1 is:\n\n%2")
+                             .arg(what, QDir::toNativeSeparators(path)),
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 QString ConversionPage::RowLogPath(int row) const {
@@ -179,7 +227,7 @@ QString ConversionPage::RowLogPath(int row) const {
 
 void ConversionPage::OpenRowLog(int row) {
     const QString log = RowLogPath(row);
-    if (!log.isEmpty() && QFileInfo(log).isFile()) platform::OpenLocalPath(log);
+    if (!log.isEmpty() && QFileInfo(log).isFile()) OpenOrTell(log, QStringLiteral("log"));
 }
 
 void ConversionPage::ShowRowMenu(const QPoint& position) {
@@ -197,7 +245,8 @@ bool ConversionPage::OnCancelRequest() {
     // A close request that arrives while a confirmed Cancel waits for the worker: that Cancel
     // closes the wizard already.
     if (waiting_for_worker_) return false;
-    const int answer = platform::MessageBox(Window(), QStringLiteral("Are you sure you want to cancel?"),
+    if (!IsBatchRunning()) return true;
+    const int answer = platform::MessageBox(Window(), QStringLiteral("Stop converting and quit?"),
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer == platform::IDNO) return false;
     StopBatchAndWait();

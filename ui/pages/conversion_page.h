@@ -21,6 +21,8 @@ public:
     static constexpr int kConversionListId = 1041;
     // The whole batch's figures: files done of total, percentage, time left.
     static constexpr int kBatchProgressId = 1048;
+    // "&Stop": ends the batch and stays on the page.
+    static constexpr int kStopId = 1060;
 
     static constexpr int kNameColumn = 0;
     static constexpr int kDurationColumn = 1;
@@ -35,9 +37,17 @@ public:
     // which runs as many at once as the profile's "Settings" "SimultaneousJobs" says (missing or
     // 0: one per core). The worker switches the two buttons on again when the batch ends.
     void OnActivate() override;
-    // Asks "Are you sure you want to cancel?"; on Yes a running batch is stopped (the running jobs
-    // end and leave no file; completed ones stay) and waited for before the answer is given.
+    // While a batch runs: asks "Stop converting and quit?"; on Yes the batch is stopped (the
+    // running jobs end and leave no file; completed ones stay) and waited for before the answer
+    // is given. Without a running batch the wizard closes without a question.
     bool OnCancelRequest() override;
+    // Escape while a batch runs is Stop.
+    bool OnEscapeKey() override;
+    // Ends the running jobs (they leave no file) and starts no other; the batch then ends as
+    // usual without its closing message: the rows that never started read "Not started", and
+    // the window, the list and the settings stay for another go, which converts only what was
+    // not completed. Does nothing without a running batch. Does not wait for the jobs to end.
+    void Stop();
     // A batch still running is stopped and waited for before the page window goes.
     void OnPageDestroying() override;
 
@@ -45,17 +55,21 @@ public:
     // True from the start of a batch until its worker has ended and its end has been shown.
     bool IsBatchRunning() const;
 
-    // The end of a batch that ran to its end (a batch the user stopped ends without a word): one
-    // message says how many files were converted into which folder, names the failed files with
-    // their reasons and offers to open the folder; when the wizard is not the active window a
-    // desktop notification says it too. Failed rows with a log open it on a double-click or from
-    // their context menu.
+    // The end of a batch. A batch that ran to its end ends with one message that says how many
+    // files were converted into which folder, names the failed files with their reasons and
+    // offers to open the folder; when the wizard is not the active window a desktop notification
+    // says it too. A batch the user stopped ends without a word, its rows that never started
+    // reading "Not started". Either way the converted files are unticked on the source files page,
+    // so that converting again takes the rest unless the user ticks them again. Failed rows with
+    // a log open it on a double-click or from their context menu. Where the desktop opens
+    // neither folder nor log, a message gives the path.
     void ShowBatchEnd(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results);
     // The log of a row's job, or an empty text.
     QString RowLogPath(int row) const;
 
 protected:
     bool OnInitDialog() override;
+    void OnCommand(int id) override;
 
 private:
     void SetUpColumns();
@@ -66,6 +80,8 @@ private:
     void StopBatchAndWait();
     void CollectEndedBatch();
     void OpenRowLog(int row);
+    void OpenOrTell(const QString& path, const QString& what);
+    void UntickConverted(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results);
     void ShowRowMenu(const QPoint& position);
 
     // The view must outlive the worker that calls it: batch_ goes first.
@@ -75,4 +91,5 @@ private:
     std::unique_ptr<QTimer> batch_watch_;
     QString batch_folder_;
     bool waiting_for_worker_ = false;
+    bool stopping_ = false;
 };

@@ -231,7 +231,7 @@ void SettingsPage::SelectFolder() {
     // The folder in use, which the profile keeps from one run to the next.
     const QString current = box ? box->currentText().trimmed() : QString();
     const std::optional<QString> folder = platform::BrowseForFolder(Window(), current.isEmpty() ? DefaultOutputFolder() : current);
-    if (box) box->setEditText(folder.value_or(QString()));
+    if (box && folder) box->setEditText(*folder);
 }
 
 void SettingsPage::OnActivate() {
@@ -299,7 +299,8 @@ int SettingsPage::OnNext() {
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return -1;
     }
-    return 0;
+    const auto* source = wizard() ? dynamic_cast<const SourceFilesPage*>(wizard()->PageAt(0)) : nullptr;
+    return source && source->ExplainNothingTicked(Window()) ? -1 : 0;
 }
 
 ConversionSettings SettingsPage::ShownSettings() const {

@@ -9,11 +9,14 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cell_list_ctrl.h"
 #include "command_builder.h"
+#include "duration_text.h"
 #include "remembered_settings.h"
 #include "settings_page.h"
 #include "size_budget.h"
@@ -49,7 +52,11 @@ const QString kSourceFolderKey = QStringLiteral("SourceFolder");
 // Where the estimate of a row is kept beside its text.
 constexpr int kEstimateRole = Qt::UserRole + 10;
 // Where the Target cell keeps the source's picture shape.
-constexpr int kShapeRole = Qt::UserRole + 11;
+constexpr int kShapeRole = Qt::UserRole + 13;
+// Kept beside the duration: its text with the fraction of its last second, and the source's bit
+// rate in bits per second (0 unknown).
+constexpr int kExactDurationRole = Qt::UserRole + 11;
+constexpr int kSourceBitRateRole = Qt::UserRole + 12;
 
 // The kind of file each row becomes: "3gp", or what the chosen file format writes; MP4 adds the
 // picture size, which follows the source's orientation ("mp4 720x1280").
@@ -220,6 +227,25 @@ void SourceFilesPage::OnActivate() {
     }
 }
 
+int SourceFilesPage::OnNext() { return ExplainNothingTicked(Window()) ? -1 : 0; }
+
+bool SourceFilesPage::ExplainNothingTicked(QWidget* owner) const {
+    const std::vector<SourceRow> rows = Rows();
+    if (std::any_of(rows.begin(), rows.end(), [](const SourceRow& row) { return row.ticked; })) return false;
+    platform::MessageBox(owner,
+                         QStringLiteral("No file is ticked for converting.\n\nTick the boxes of the files to convert in "
+                                        "the list of the first page (files converted already are unticked)."),
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    return true;
+}
+
+void SourceFilesPage::Untick(const QStringList& paths) {
+    CellListCtrl* list = FileList();
+    for (int row = 0; list && row < list->GetItemCount(); ++row) {
+        if (paths.contains(list->GetCellText(row, kNameColumn))) list->SetCellCheck(row, kCheckColumn, 0);
+    }
+}
+
 void SourceFilesPage::ChooseFiles() {
     SetUpColumns();
     platform::OpenFileRequest request;
@@ -227,7 +253,10 @@ void SourceFilesPage::ChooseFiles() {
     request.filter = FileFilter();
     request.allow_multi_select = true;
     request.directory = platform::GetProfileString(kProfileSection, kSourceFolderKey);
-    const QStringList chosen = platform::GetOpenFileNames(request).value_or(QStringList());
+    // A cancelled dialog changes nothing.
+    const std::optional<QStringList> answer = platform::GetOpenFileNames(request);
+    if (!answer) return;
+    const QStringList& chosen = *answer;
     if (!chosen.isEmpty()) platform::WriteProfileString(kProfileSection, kSourceFolderKey, QFileInfo(chosen.front()).absolutePath());
     AddFiles(chosen);
 }
@@ -266,11 +295,13 @@ void SourceFilesPage::AddFiles(const QStringList& paths) {
             std::string duration_text;
             std::string error;
             PictureShape shape;
-            if (!probe_media_info(to_native(path), type_text, duration_text, &error, &shape)) {
+            MediaLength length;
+            if (!probe_media_info(to_native(path), type_text, duration_text, &error, &shape, &length)) {
                 unreadable.push_back({path, QString::fromStdString(error)});
                 continue;
             }
-            AppendRow(path, QString::fromStdString(duration_text), QString::fromStdString(type_text), shape);
+            AppendRow(path, duration_text_with_fraction(duration_text, length.duration_us), length.bit_rate,
+                      QString::fromStdString(type_text), shape);
         }
     }
     UpdateNext();
@@ -286,14 +317,18 @@ bool SourceFilesPage::IsListed(const QString& path) const {
     return false;
 }
 
-void SourceFilesPage::AppendRow(const QString& path, const QString& duration, const QString& type,
-                                const PictureShape& shape) {
+void SourceFilesPage::AppendRow(const QString& path, const std::string& duration, std::int64_t bit_rate,
+                                const QString& type, const PictureShape& shape) {
     CellListCtrl* list = FileList();
     if (!list) return;
     list->setUpdatesEnabled(false);
     const int row = list->InsertRow(list->GetItemCount(), QString());
     list->SetCellText(row, kNameColumn, path);
-    list->SetCellText(row, kDurationColumn, duration);
+    list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(duration)));
+    if (QTableWidgetItem* length = list->item(row, kDurationColumn)) {
+        length->setData(kExactDurationRole, QString::fromStdString(duration));
+        length->setData(kSourceBitRateRole, QVariant::fromValue(bit_rate));
+    }
     list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
     if (QTableWidgetItem* target = list->item(row, kTargetColumn)) target->setData(kShapeRole, QVariant::fromValue(shape));
@@ -318,20 +353,6 @@ std::int64_t SourceFilesPage::RowEstimate(int row) const {
     return estimate ? estimate->data(kEstimateRole).toLongLong() : 0;
 }
 
-void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) {
-    CellListCtrl* list = FileList();
-    QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
-    if (!estimate) return;
-    const double seconds = duration_seconds(list->GetCellText(row, kDurationColumn).toStdString());
-    // Under a size limit the row tells what the limit made of the settings.
-    const SizePlan plan = plan_size_limit(settings, seconds);
-    const std::int64_t bytes = plan.fit == SizeFit::NoLimit ? estimated_output_bytes(settings, seconds) : plan.planned_bytes;
-    const QString note = QString::fromStdString(size_plan_text(plan));
-    estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
-    estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
-    estimate->setToolTip(note);
-}
-
 QString SourceFilesPage::SizeText(std::int64_t bytes) {
     if (bytes <= 0) return QStringLiteral("?");
     return QString::fromStdString(size_text(bytes));
@@ -348,6 +369,32 @@ void SourceFilesPage::UpdateEstimates() {
     }
     list->viewport()->update();
     UpdateEstimateTotal();
+}
+
+std::string SourceFilesPage::ExactDuration(int row) const {
+    const CellListCtrl* list = FileList();
+    const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
+    if (!length) return {};
+    const QVariant exact = length->data(kExactDurationRole);
+    return (exact.isValid() ? exact.toString() : length->text()).toStdString();
+}
+
+void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) {
+    CellListCtrl* list = FileList();
+    QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
+    const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
+    if (!estimate || !length) return;
+    const double seconds = exact_duration_seconds(ExactDuration(row));
+    // Under a size limit the row tells what the limit made of the settings.
+    const SizePlan plan = plan_size_limit(settings, seconds);
+    const std::int64_t bytes =
+        plan.fit == SizeFit::NoLimit
+            ? estimated_output_bytes(settings, seconds, length->data(kSourceBitRateRole).toLongLong())
+            : plan.planned_bytes;
+    const QString note = QString::fromStdString(size_plan_text(plan));
+    estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
+    estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
+    estimate->setToolTip(note);
 }
 
 QString SourceFilesPage::EstimateTotalText() const {
@@ -393,7 +440,7 @@ std::vector<SourceRow> SourceFilesPage::Rows() const {
     for (int row = 0; row < list->GetItemCount(); ++row) {
         SourceRow source;
         source.path = to_native(list->GetCellText(row, kNameColumn));
-        source.duration_text = list->GetCellText(row, kDurationColumn).toStdString();
+        source.duration_text = ExactDuration(row);
         source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
         source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
         rows.push_back(std::move(source));

@@ -33,6 +33,8 @@ public:
     // Switches the buttons, and works out every row's estimated size again with the settings
     // as they are now.
     void OnActivate() override;
+    // Stays on the page, saying why, when no row is ticked.
+    int OnNext() override;
 
     // The file list; null while the page window does not exist.
     CellListCtrl* FileList() const;
@@ -48,6 +50,10 @@ public:
 
     // Every row in list order, ticked or not, as the command builder reads it.
     std::vector<SourceRow> Rows() const;
+    // Clears the boxes of the rows of these paths.
+    void Untick(const QStringList& paths);
+    // When no row is ticked: tells the user so (a message box owned by `owner`) and answers true.
+    bool ExplainNothingTicked(QWidget* owner) const;
 
     // The text under the list: the estimated size of all ticked files together.
     QString EstimateTotalText() const;
@@ -65,7 +71,11 @@ private:
     void ChooseFiles();
     void SetUpColumns();
     bool IsListed(const QString& path) const;
-    void AppendRow(const QString& path, const QString& duration, const QString& type, const PictureShape& shape);
+    // `duration` may carry the fraction of its last second (duration_text.h).
+    void AppendRow(const QString& path, const std::string& duration, std::int64_t bit_rate, const QString& type,
+                   const PictureShape& shape);
+    // The row's duration with its fraction, as the jobs take it.
+    std::string ExactDuration(int row) const;
     void UpdateNext();
     void UpdateEstimates();
     void UpdateEstimateTotal();

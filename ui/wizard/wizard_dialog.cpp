@@ -1,5 +1,7 @@
 #include "wizard_dialog.h"
 
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,18 +50,18 @@ bool WizardDialog::ActivatePage(WizardPage& page) {
     if (!page.is_created()) {
         // The page may reach the wizard from its own set-up already.
         page.wizard_ = this;
-        if (!page.Create(Window())) return false;
+        if (!page.Create(page_scroll_ ? page_scroll_->widget() : Window())) return false;
         page.is_created_ = true;
         if (!page.OnPageCreated()) return false;
     }
     if (!DeactivateCurrent()) return false;
     QWidget* window = page.Window();
-    window->setGeometry(PageArea());
     window->setEnabled(true);
     window->show();
     window->repaint();
-    page.OnActivate();
     page.is_active_ = true;
+    OnSize();
+    page.OnActivate();
     return true;
 }
 
@@ -140,6 +142,11 @@ void WizardDialog::Cancel() {
     EndDialog(platform::IDCANCEL);
 }
 
+void WizardDialog::Escape() {
+    if (WizardPage* current = ActivePage(); current && current->OnEscapeKey()) return;
+    Cancel();
+}
+
 void WizardDialog::About() {
     AboutDialog about;
     about.DoModal(Window());
@@ -150,9 +157,50 @@ QRect WizardDialog::PageArea() const {
     return placeholder ? placeholder->geometry() : QRect(QPoint(0, 0), TemplateSize());
 }
 
+void WizardDialog::CreatePageHolder() {
+    page_scroll_ = new QScrollArea(Window());  // the window owns it
+    page_scroll_->setFrameShape(QFrame::NoFrame);
+    // Tab goes from the page's controls on to the wizard's buttons, not to the area around them.
+    page_scroll_->setFocusPolicy(Qt::NoFocus);
+    page_scroll_->setWidgetResizable(false);
+    page_scroll_->setWidget(new QWidget);  // the scroll area owns it
+    page_scroll_->setGeometry(PageArea());
+    page_scroll_->show();
+}
+
+QSize WizardDialog::LargestSize() const {
+    const QWidget* window = Window();
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The desktop's title bar and frame come on top of the window's own size.
+    constexpr int kFrameAllowance = 48;
+    return screen->availableGeometry().size() - QSize(kFrameAllowance / 4, kFrameAllowance);
+}
+
+void WizardDialog::FitScreen() {
+    QWidget* window = Window();
+    const QSize room = LargestSize();
+    window->setMinimumSize(TemplateSize().boundedTo(room));
+    if (window->width() > room.width() || window->height() > room.height()) window->resize(window->size().boundedTo(room));
+}
+
 void WizardDialog::OnSize() {
+    if (!page_scroll_) return;
+    page_scroll_->setGeometry(PageArea());
+    // The pages fill the area, but not below their own smallest size: the area scrolls then.
+    QSize smallest(0, 0);
     for (WizardPage* page : pages_) {
-        if (page->is_created()) page->Window()->setGeometry(PageArea());
+        if (page->is_created()) smallest = smallest.expandedTo(page->Window()->minimumSize());
+    }
+    const QSize view = page_scroll_->maximumViewportSize();
+    const int bar = page_scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool down = smallest.height() > view.height();
+    const bool across = smallest.width() > view.width() - (down ? bar : 0);
+    const QSize size(std::max(smallest.width(), view.width() - (down ? bar : 0)),
+                     std::max(smallest.height(), view.height() - (across ? bar : 0)));
+    page_scroll_->widget()->resize(size);
+    for (WizardPage* page : pages_) {
+        if (page->is_created()) page->Window()->setGeometry(QRect(QPoint(0, 0), size));
     }
 }
 
@@ -180,7 +228,9 @@ void WizardDialog::SaveSize() const {
 
 bool WizardDialog::OnInitDialog() {
     placeholder_id_ = kPlaceholderId;
+    CreatePageHolder();
     RestoreSize();
+    FitScreen();
     StartAtFirstPage();
     return true;
 }

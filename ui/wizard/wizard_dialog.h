@@ -1,7 +1,12 @@
 // The wizard window (template 131): an ordered list of pages shown one at a time in the area of
 // control 1010, with "About", "< Back", "Next >", "Cancel" and "Finish" below. The user may
 // resize and maximise it; its size is kept in the profile (section "Window") for the next start.
+// On a screen too small for the template (a large font, a scaled screen) the window fits the
+// screen and the page area scrolls.
 #pragma once
+
+#include <QPointer>
+#include <QScrollArea>
 
 #include <vector>
 
@@ -44,6 +49,11 @@ public:
     void Finish();
     void Cancel();
     void About();
+    // Escape anywhere in the window: the shown page may take it (OnEscapeKey), otherwise Cancel.
+    void Escape();
+
+    // The largest size the window may take on its screen, its frame left aside.
+    QSize LargestSize() const;
 
     // 0 until the window starts, then kPlaceholderId.
     int placeholder_id() const { return placeholder_id_; }
@@ -54,18 +64,24 @@ protected:
     // page's window is destroyed.
     void OnDestroy() override;
     void OnCommand(int id) override;
-    // Enter with the focus on no button does nothing; Escape and the close box run Cancel.
+    // Enter with the focus on no button does nothing; the close box runs Cancel.
     void OnOK() override {}
     void OnCancel() override { Cancel(); }
+    void OnEscape() override { Escape(); }
     // Every created page fills the page area.
     void OnSize() override;
 
 private:
     void EnableButton(int id, bool enable);
     QRect PageArea() const;
+    // Makes the scrolled area that holds the pages, over control 1010.
+    void CreatePageHolder();
+    // Fits the window's smallest size to the screen it is on.
+    void FitScreen();
     void RestoreSize();
     void SaveSize() const;
 
     std::vector<WizardPage*> pages_;
+    QPointer<QScrollArea> page_scroll_;  // a control of the window
     int placeholder_id_ = 0;
 };

@@ -6,10 +6,15 @@
 #include "cell_list_ctrl.h"
 #include "dialog_templates.h"
 #include "history_combo.h"
+#include "wizard_dialog.h"
 
 WizardPage::WizardPage(int template_id) : Dialog(dialog_template(template_id)), template_id_(template_id) {}
 
 WizardPage::~WizardPage() { DestroyWindow(); }
+
+void WizardPage::OnEscape() {
+    if (wizard_) wizard_->Escape();
+}
 
 QColor WizardPage::BackgroundColor() const { return QApplication::palette().color(QPalette::Base); }
 

@@ -1,5 +1,5 @@
 // The common base of the wizard's pages: a panel-coloured child dialog built from its template, with the
-// hooks the wizard asks. Enter and Escape inside a page do nothing.
+// hooks the wizard asks. Enter inside a page does nothing; Escape there is the wizard's Escape.
 #pragma once
 
 #include <QColor>
@@ -35,10 +35,14 @@ public:
     virtual int OnBack() { return 0; }  // -1 stay, 0 previous page, or a template number
     virtual int OnNext() { return 0; }  // -1 stay, 0 next page, or a template number
     virtual bool OnFinish() { return true; }  // false keeps the wizard open
+    // Escape pressed while the page is shown; true when the page took it for itself, false lets
+    // the wizard cancel.
+    virtual bool OnEscapeKey() { return false; }
 
 protected:
     void OnOK() override {}
     void OnCancel() override {}
+    void OnEscape() override;
     // List views become CellListCtrl and editable combo boxes CHistoryCombo.
     QWidget* CreateControl(const platform::ControlTemplate& control, QWidget* parent) override;
     // The colour of a text field's background: white panels with black text in a light desktop
