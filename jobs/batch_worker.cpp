@@ -136,11 +136,11 @@ private:
         view_.ShowBatchNote("The files' logs cannot be kept (" + reason + ").");
     }
 
-    // Before this batch adds its own: files of this batch's programs are never among them.
+    // What killed programs left in the folders this batch writes to; files of programs still at
+    // work, this one included, stay.
     void remove_leftovers() {
         std::set<std::string> folders;
-        for (const ConversionJob& job : jobs_)
-            if (!job.skip) folders.insert(folder_of(job.engine_output_path));
+        for (const ConversionJob& job : jobs_) folders.insert(folder_of(job.engine_output_path));
         for (const std::string& folder : folders) remove_leftover_outputs(folder.empty() ? "." : folder);
     }
 
@@ -189,7 +189,8 @@ private:
         }
         running->temporary = create_temporary_output(job.engine_output_path, error);
         if (running->temporary.empty()) {
-            end_without_start(index, folder_gone(job.engine_output_path) ? folder_gone_reason(job.engine_output_path) : error);
+            const bool gone = folder_gone(job.engine_output_path);
+            end_without_start(index, gone ? folder_gone_reason(job.engine_output_path) : error);
             return;
         }
         std::vector<std::string> arguments = job.tokens;

@@ -43,7 +43,8 @@ int status_percent(const std::string& status_line, int expected_frames, double d
 }
 
 std::string short_warning(const std::string& warning_line, size_t max_bytes) {
-    std::string text = warning_line.rfind(kWarningStart, 0) == 0 ? warning_line.substr(std::char_traits<char>::length(kWarningStart)) : warning_line;
+    const size_t word = std::char_traits<char>::length(kWarningStart);
+    std::string text = warning_line.rfind(kWarningStart, 0) == 0 ? warning_line.substr(word) : warning_line;
     text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
     text = text.substr(0, text.find(", "));
     return cut_text(text, max_bytes);

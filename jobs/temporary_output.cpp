@@ -68,9 +68,17 @@ std::string process_start_time(const std::string& pid) {
     return field;
 }
 
+// The process-id namespace: a program in a container on the same machine counts its processes
+// apart ("0" when it cannot be told).
+std::string pid_space() {
+    struct stat info {};
+    return stat("/proc/self/ns/pid", &info) == 0 ? std::to_string(info.st_ino) : "0";
+}
+
 struct OwnerTag {
     std::string machine;
     std::string boot;
+    std::string space;
     std::string pid;
     std::string start;
 };
@@ -81,7 +89,7 @@ const OwnerTag& this_process() {
         const std::string machine = machine_id();
         const std::string boot = id_from_file("/proc/sys/kernel/random/boot_id");
         const std::string start = process_start_time(pid);
-        return OwnerTag{machine.empty() ? kUnknownId : machine, boot.empty() ? kUnknownId : boot, pid,
+        return OwnerTag{machine.empty() ? kUnknownId : machine, boot.empty() ? kUnknownId : boot, pid_space(), pid,
                         start.empty() ? "0" : start};
     }();
     return tag;
@@ -112,14 +120,15 @@ bool read_owner(const std::string& name, OwnerTag& owner) {
     bool known_extension = false;
     for (const char* extension : kExtensions) known_extension = known_extension || name.compare(dot, std::string::npos, extension) == 0;
     if (!known_extension) return false;
-    std::array<std::string, 5> fields;
+    std::array<std::string, 6> fields;
     std::istringstream parts(name.substr(tag + std::strlen(kTagStart), dot - tag - std::strlen(kTagStart)));
     for (std::string& field : fields)
         if (!std::getline(parts, field, '-')) return false;
     if (std::string rest; std::getline(parts, rest)) return false;
-    if (!is_id(fields[0]) || !is_id(fields[1]) || !is_number(fields[2]) || !is_number(fields[3]) || !is_id(fields[4]))
+    if (!is_id(fields[0]) || !is_id(fields[1]) || !is_number(fields[2]) || !is_number(fields[3]) ||
+        !is_number(fields[4]) || !is_id(fields[5]))
         return false;
-    owner = {fields[0], fields[1], fields[2], fields[3]};
+    owner = {fields[0], fields[1], fields[2], fields[3], fields[4]};
     return true;
 }
 
@@ -129,6 +138,7 @@ bool owner_is_gone(const OwnerTag& owner) {
     // told from them.
     if (owner.machine != self.machine || self.machine == kUnknownId) return false;
     if (owner.boot != self.boot) return self.boot != kUnknownId;
+    if (owner.space != self.space || self.space == "0") return false;
     // A pid used again by a later process has another start time.
     return self.start != "0" && process_start_time(owner.pid) != owner.start;
 }
@@ -145,8 +155,8 @@ std::string create_temporary_output(const std::string& output_path, std::string&
     const fs::path output(output_path);
     const OwnerTag& owner = this_process();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string tag = std::string(kTagStart) + owner.machine + "-" + owner.boot + "-" + owner.pid + "-" +
-                                owner.start + "-" + random_id();
+        const std::string tag = std::string(kTagStart) + owner.machine + "-" + owner.boot + "-" + owner.space + "-" +
+                                owner.pid + "-" + owner.start + "-" + random_id();
         const fs::path temporary =
             output.parent_path() / ("." + cut_title(output.stem().string()) + tag + output.extension().string());
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

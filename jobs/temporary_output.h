@@ -1,8 +1,8 @@
 // A job writes its output under a hidden temporary name in the output folder (output_commit.h gives
-// it its final name). The name says whose it is: the machine, its boot, and the process id and
-// start time of the program that runs the batch, so that a later batch can tell a file whose
-// program is gone (killed, or the machine lost power) from one still being written, on this
-// machine or on another that shares the folder.
+// it its final name). The name says whose it is: the machine, its boot, the process-id namespace,
+// and the process id and start time of the program that runs the batch, so that a later batch can
+// tell a file whose program is gone (killed, or the machine lost power) from one still being
+// written, here, in a container, or on another machine that shares the folder.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,8 @@ std::string cut_title(std::string title);
 std::string create_temporary_output(const std::string& output_path, std::string& error);
 
 // Removes from `folder` the temporary outputs of programs that are gone: only hidden regular files
-// of this user, named as create_temporary_output() names them, whose tag names this machine and a
-// process that no longer runs (or an earlier boot). A file made read-only is kept: that is how a
+// of this user, named as create_temporary_output() names them, whose tag names this machine and
+// either an earlier boot or, in this process-id namespace, a process that no longer runs. A file made read-only is kept: that is how a
 // finished output that could not be named is kept for the user. Answers how many were removed.
 int remove_leftover_outputs(const std::string& folder);
 

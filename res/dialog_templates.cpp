@@ -126,7 +126,8 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, QStringLiteral("Kbps"), 318, 174, 18, 8, 0, video_unit},
         {kNoId, ControlKind::Text, QStringLiteral("&Zoom mode:"), 188, 192, 50, 8, 0, video_label},
         {1039, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
-        {kNoId, ControlKind::Text, QStringLiteral("Orie&ntation:"), 188, 210, 50, 8, 0, video_label},
+        // Every letter of its label is another control's key already.
+        {kNoId, ControlKind::Text, QStringLiteral("Orientation:"), 188, 210, 50, 8, 0, video_label},
         {1046, ControlKind::ComboBox, {}, 240, 208, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, QStringLiteral("&File size limit:"), 188, 228, 50, 8, 0, video_label},
         {1044, ControlKind::EditCombo, {}, 240, 226, 74, 30, 0, video_box},

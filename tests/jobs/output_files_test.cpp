@@ -35,7 +35,7 @@ std::string ended_pid() {
     return std::to_string(pid);
 }
 
-// The owner fields of a temporary name: machine, boot, pid, start time, random part.
+// The owner fields of a temporary name: machine, boot, pid namespace, pid, start time, random part.
 std::vector<std::string> tag_fields(const std::string& temporary) {
     const std::string name = fs::path(temporary).filename().string();
     const size_t start = name.rfind(".part-") + 6;
@@ -58,7 +58,7 @@ TEST(TemporaryOutput, IsHiddenKeepsTheExtensionAndFitsTheFileSystem) {
     ASSERT_FALSE(temporary.empty()) << error;
     EXPECT_EQ(fs::path(temporary).filename().string().rfind(".clip.part-", 0), 0u) << temporary;
     EXPECT_EQ(fs::path(temporary).extension(), ".3gp");
-    EXPECT_EQ(tag_fields(temporary).size(), 5u) << temporary;
+    EXPECT_EQ(tag_fields(temporary).size(), 6u) << temporary;
 
     // A title near the file system's limit still leaves room for the tag.
     const std::string long_title(250, 'n');
@@ -85,29 +85,33 @@ TEST(LeftoverOutputs, OnlyThoseOfProgramsThatAreGoneAreRemoved) {
         return fields;
     };
     const std::string other_id = self[0] == "0123abcd" ? "4567cdef" : "0123abcd";
+    // A program in a container on this machine: the pid means nothing here.
+    std::vector<std::string> in_container = with(3, dead_pid);
+    in_container[2] = "12345";
 
     const struct {
         std::string name;
         bool removed;
     } cases[] = {
-        {tagged_name("killed", with(2, dead_pid), ".3gp"), true},
-        {tagged_name("killed mp4", with(2, dead_pid), ".mp4"), true},
-        {tagged_name("pid used again", with(3, "1"), ".3g2"), true},  // this pid, another start
+        {tagged_name("killed", with(3, dead_pid), ".3gp"), true},
+        {tagged_name("killed mp4", with(3, dead_pid), ".mp4"), true},
+        {tagged_name("pid used again", with(4, "1"), ".3g2"), true},  // this pid, another start
         {tagged_name("earlier boot", with(1, other_id), ".3gp"), true},
         {tagged_name("other machine", with(0, other_id), ".3gp"), false},
-        {tagged_name("not a video", with(2, dead_pid), ".txt"), false},
-        {tagged_name("bad tag", with(4, "xyz"), ".3gp"), false},
+        {tagged_name("in a container", in_container, ".3gp"), false},
+        {tagged_name("not a video", with(3, dead_pid), ".txt"), false},
+        {tagged_name("bad tag", with(5, "xyz"), ".3gp"), false},
         {".notes.3gp", false},
         {".clip.part-1234.3gp", false},
         {"visible.part-" + dead_pid + ".3gp", false},
     };
     for (const auto& c : cases) std::ofstream(dir.file(c.name)) << "data";
     // Kept for the user after its name could not be given.
-    const std::string kept = tagged_name("kept", with(2, dead_pid), ".3gp");
+    const std::string kept = tagged_name("kept", with(3, dead_pid), ".3gp");
     std::ofstream(dir.file(kept)) << "whole file";
     keep_temporary_output(dir.file(kept));
     // A folder is never removed, whatever its name.
-    const std::string folder = tagged_name("folder", with(2, dead_pid), ".3gp");
+    const std::string folder = tagged_name("folder", with(3, dead_pid), ".3gp");
     fs::create_directory(dir.file(folder));
 
     int expected_removed = 0;

@@ -21,9 +21,9 @@ JobRun run_job(const ConversionSettings& settings, const std::string& source) {
     const std::vector<ConversionJob> jobs = build_jobs(settings, {row});
     if (jobs.size() != 1) throw std::runtime_error("run_job: the builder made no job");
     run.job = jobs.front();
-    int width = 0, height = 0;
-    probe_picture_size(source, width, height);
-    run.fitted = fit_picture(settings, width, height);
+    PictureShape shape;
+    probe_picture_shape(source, shape);
+    run.fitted = fit_picture(settings, shape);
     const std::vector<std::string> args(run.job.tokens.begin() + 1, run.job.tokens.end());
     run.process = run_cvtr(args);
     run.output = read_back(run.job.engine_output_path);

@@ -172,8 +172,8 @@ double end_of(const StreamSummary& s) { return s.first_pts + s.duration; }
 void check_video(const JobRun& run, const StreamSummary& video, double end) {
     const double picture = 1.0 / 15;
     EXPECT_EQ("mpeg4", video.codec);
-    EXPECT_EQ(run.fitted.width - 2 * run.fitted.crop, video.width);
-    EXPECT_EQ(run.fitted.height + 2 * run.fitted.pad, video.height);
+    EXPECT_EQ(run.fitted.width - 2 * run.fitted.crop + 2 * run.fitted.pad_left_right, video.width);
+    EXPECT_EQ(run.fitted.height - 2 * run.fitted.crop_top_bottom + 2 * run.fitted.pad, video.height);
     EXPECT_NEAR(15.0, av_q2d(video.frame_rate), 0.01);
     EXPECT_EQ(0, video.decode_errors);
     EXPECT_NEAR(0.0, video.first_pts, 0.005);

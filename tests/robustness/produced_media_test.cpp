@@ -132,10 +132,9 @@ TEST_P(ProducedMedia, BecomesAWholeSynchronised3gp) {
     const double picture = 1.0 / 15;
     if (video) {
         EXPECT_EQ("mpeg4", video->codec);
-        // The scaler fills the fitted size; the pads are added above and below it, the crops
-        // are taken from its sides.
-        EXPECT_EQ(run.fitted.width - 2 * run.fitted.crop, video->width);
-        EXPECT_EQ(run.fitted.height + 2 * run.fitted.pad, video->height);
+        // The scaler fills the fitted size less the crops; the pads are added around it.
+        EXPECT_EQ(run.fitted.width - 2 * run.fitted.crop + 2 * run.fitted.pad_left_right, video->width);
+        EXPECT_EQ(run.fitted.height - 2 * run.fitted.crop_top_bottom + 2 * run.fitted.pad, video->height);
         EXPECT_NEAR(15.0, av_q2d(video->frame_rate), 0.01);
         EXPECT_EQ(0, video->decode_errors);
         EXPECT_TRUE(video->first_packet_key);
