@@ -289,9 +289,14 @@ FittedPicture fit_picture(const ConversionSettings& settings, const PictureShape
     const PictureTarget target = job_picture_target(settings, source);
     const bool fixed_3gp_arithmetic = !is_mp4_format(settings.file_format) && source.known() &&
                                       source.square_pixels() && source.display_ratio() > target.ratio;
-    FittedPicture fitted = fixed_3gp_arithmetic
-                               ? fit_wide_3gp_picture(target, settings.zoom_mode, source.width, source.height)
-                               : fit_to_target(target, settings.zoom_mode, source);
+    FittedPicture fitted = fit_to_target(target, settings.zoom_mode, source);
+    // The 3GP formats keep their own band arithmetic wherever it gives the target size; an odd
+    // band would make the coded picture two rows taller or narrower than the target, so there the
+    // bands come from the exact fit instead.
+    if (fixed_3gp_arithmetic) {
+        const FittedPicture wide = fit_wide_3gp_picture(target, settings.zoom_mode, source.width, source.height);
+        if (wide.height + 2 * wide.pad == target.height && wide.width - 2 * wide.crop == target.width) fitted = wide;
+    }
     fitted.portrait = target.height > target.width;
     return fitted;
 }

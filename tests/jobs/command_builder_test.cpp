@@ -185,15 +185,11 @@ TEST(FitPicture, EveryShapeFillsItsTargetAtTheShapeItShows) {
                                                    ratio < 0.995;
                         EXPECT_EQ(fitted.portrait, portrait_file);
                         EXPECT_EQ(target.height > target.width, portrait_file);
+                        EXPECT_EQ(coded_width, target.width);
+                        EXPECT_EQ(coded_height, target.height);
                         // The 3GP formats' own arithmetic for square-pixel sources wider than
-                        // their target: an odd band makes the picture two rows taller or narrower.
+                        // their target crops the scaled picture, not the source.
                         const bool fixed_arithmetic = format != FILE_FORMAT_MP4 && c.shape.square_pixels() && ratio > target.ratio;
-                        if (fixed_arithmetic) {
-                            EXPECT_LE(std::abs(coded_width - target.width) + std::abs(coded_height - target.height), 2);
-                        } else {
-                            EXPECT_EQ(coded_width, target.width);
-                            EXPECT_EQ(coded_height, target.height);
-                        }
                         for (int band : {fitted.width, fitted.height, fitted.pad, fitted.crop, fitted.pad_left_right,
                                          fitted.crop_top_bottom})
                             EXPECT_EQ(band % 2, 0);
