@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -127,6 +128,14 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
     // The preview's picture is read in the background.
     settle(1500);
     save(wizard.Window(), QStringLiteral("3-settings.png"));
+    // The whole screen: the wizard must fit it, whatever its font and scale.
+    if (QScreen* screen = wizard.Window()->screen()) {
+        const QString path = output_folder + QStringLiteral("/3-settings-screen.png");
+        screen->grabWindow(0).save(path);
+        std::printf("%s (window %dx%d at %d,%d on a screen of %dx%d)\n", qPrintable(path), wizard.Window()->frameGeometry().width(),
+                    wizard.Window()->frameGeometry().height(), wizard.Window()->x(), wizard.Window()->y(),
+                    screen->geometry().width(), screen->geometry().height());
+    }
     save_large(wizard, QStringLiteral("3-settings-1100x750.png"));
     if (auto* zoom = wizard.PageAt(1) ? wizard.PageAt(1)->Control<QComboBox>(1039) : nullptr) {
         zoom->setCurrentIndex(1);
