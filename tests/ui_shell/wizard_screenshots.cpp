@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -148,8 +149,18 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
     click(&wizard, WizardDialog::kNextId);
     wait_for_a_moving_bar(wizard);
     save(wizard.Window(), QStringLiteral("5-converting.png"));
+    // The batch's closing message comes up in a loop of its own once the worker has ended: shot
+    // and answered from there.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            save(message, QStringLiteral("6-batch-end-message.png"));
+            message->close();
+        }
+    });
+    answer.start(500);
     wait_for_batch_end(wizard);
-    settle(200);
+    settle(1500);
     save(wizard.Window(), QStringLiteral("6-converted.png"));
     save_large(wizard, QStringLiteral("6-converted-1100x750.png"));
     wizard.EndDialog(platform::IDCANCEL);
