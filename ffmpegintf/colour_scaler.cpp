@@ -39,13 +39,13 @@ bool fit_scaler(TargetStream& t, const AVFrame* picture, AVPixelFormat format, i
     return true;
 }
 
-bool ensure_tone_input(TargetStream& t, int width, int height) {
+bool ensure_tone_input(TargetStream& t, AVPixelFormat format, int width, int height) {
     AVFrame* frame = t.tone_input.get();
-    if (frame && frame->width == width && frame->height == height) return true;
+    if (frame && frame->format == format && frame->width == width && frame->height == height) return true;
     t.tone_input.reset(av_frame_alloc());
     frame = t.tone_input.get();
     if (!frame) return false;
-    frame->format = ToneMapper::input_format;
+    frame->format = format;
     frame->width = width;
     frame->height = height;
     return av_frame_get_buffer(frame, 0) >= 0;
@@ -58,9 +58,9 @@ int tone_mapping_threads() {
 
 bool tone_map_picture(TargetStream& t, const AVFrame* picture, int width, int height, uint8_t* const data[4],
                       const int linesize[4], const PictureColour& from, const PictureColour& to) {
-    const PictureColour rgb{AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, from.transfer, from.primaries};
-    if (!ensure_tone_input(t, width, height) ||
-        !fit_scaler(t, picture, ToneMapper::input_format, width, height, from, rgb))
+    // The scaler only scales and widens the samples; the tone mapper does all the colour work.
+    const AVPixelFormat format = ToneMapper::input_format(t.enc->pix_fmt);
+    if (!ensure_tone_input(t, format, width, height) || !fit_scaler(t, picture, format, width, height, from, from))
         return false;
     AVFrame* input = t.tone_input.get();
     sws_scale(t.scaler.get(), picture->data, picture->linesize, 0, picture->height, input->data, input->linesize);
@@ -77,7 +77,7 @@ bool scale_picture(TargetStream& t, const AVFrame* picture, int width, int heigh
                    const int linesize[4]) {
     const PictureColour from = source_colour(picture);
     const PictureColour to = target_colour(t.enc);
-    if (needs_tone_mapping(from, to) && ToneMapper::supports(t.enc->pix_fmt))
+    if (needs_tone_mapping(from, to) && ToneMapper::input_format(t.enc->pix_fmt) != AV_PIX_FMT_NONE)
         return tone_map_picture(t, picture, width, height, data, linesize, from, to);
     if (!fit_scaler(t, picture, t.enc->pix_fmt, width, height, from, to)) return false;
     sws_scale(t.scaler.get(), picture->data, picture->linesize, 0, picture->height, data, linesize);

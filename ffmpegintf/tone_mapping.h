@@ -1,6 +1,10 @@
 // Tone and gamut mapping of HDR (PQ, HLG) and BT.2020 pictures for SDR targets, as lookup tables
 // and a few operations per pixel, on several threads.
 //
+// The whole mapping from the source's R'G'B' to the output's is sampled once per source into a
+// 33 x 33 x 33 table over the source's signal (perceptually even for PQ and HLG), and every pixel
+// is interpolated in it between four neighbours (tetrahedral interpolation).
+//
 // The curve works on display light relative to HDR reference white, 203 cd/m^2 (PQ 58 %, HLG 75 %
 // on a 1000 cd/m^2 display), which comes out as SDR reference white. PQ is decoded to absolute
 // light; HLG through its inverse OETF and the OOTF of a 1000 cd/m^2 display (system gamma 1.2);
@@ -41,38 +45,35 @@ class ToneMapper {
 public:
     ToneMapper(const PictureColour& from, const PictureColour& to, double peak_nits);
 
-    // The pixel formats convert() writes: 8-bit planar YUV.
-    static bool supports(AVPixelFormat target);
-    // The intermediate format convert() reads: R'G'B' of the source transfer, full range.
-    static constexpr AVPixelFormat input_format = AV_PIX_FMT_GBRP16;
+    // The Y'CbCr format, 16 bits a sample, that convert() reads for pictures going into `target`
+    // (the same chroma subsampling); AV_PIX_FMT_NONE when `target` is no 8-bit planar YUV.
+    static AVPixelFormat input_format(AVPixelFormat target);
 
-    // Converts `rgb` (input_format) into its width x height pixels at `data` in `format`, on up to
-    // `threads` threads.
-    void convert(const AVFrame* rgb, uint8_t* const data[4], const int linesize[4], AVPixelFormat format,
+    // Converts `picture` (input_format(format), the source's matrix and range) into its width x
+    // height pixels at `data` in `format`, on up to `threads` threads.
+    void convert(const AVFrame* picture, uint8_t* const data[4], const int linesize[4], AVPixelFormat format,
                  int threads) const;
 
     bool made_for(const PictureColour& from, double peak_nits) const {
         return from == from_ && peak_nits == peak_nits_;
     }
 
-private:
     struct Rgb {
-        float r, g, b;
+        float r, g, b, unused;
     };
-    Rgb map_pixel(int r16, int g16, int b16) const;
-    void convert_rows(const AVFrame* rgb, uint8_t* const data[4], const int linesize[4], int log2_w, int log2_h,
-                      int first_block_row, int end_block_row) const;
+    static constexpr int grid = 33;
 
+    // Everything a pixel's conversion reads, as plain values.
+    struct Mapping {
+        const Rgb* table;              // grid^3 output R'G'B', red slowest
+        float in_luma_offset, in_luma_scale, in_chroma_scale;  // 16-bit codes to 0..1 and -0.5..0.5
+        float in_cr_to_r, in_cb_to_g, in_cr_to_g, in_cb_to_b;
+        float out_kr, out_kb, out_luma_offset, out_luma_scale, out_chroma_scale;
+    };
+
+private:
     PictureColour from_;
     double peak_nits_;
-    bool hlg_ = false;
-    bool wide_gamut_ = false;
-    float peak_relative_ = 1.0f;
-    float shoulder_a_ = 0.0f;          // a of the shoulder
-    std::vector<float> to_linear_;     // by the top 12 bits of the 16-bit signal
-    std::vector<float> hlg_gain_;      // OOTF gain by the square root of scene luminance
-    std::vector<float> to_signal_;     // output signal by the square root of linear light
-    std::array<float, 9> gamut_{};     // BT.2020 to BT.709, linear light
-    float out_kr_ = 0.2126f, out_kb_ = 0.0722f;
-    float luma_scale_ = 219.0f, luma_offset_ = 16.0f, chroma_scale_ = 224.0f;
+    std::vector<Rgb> table_;
+    Mapping mapping_{};
 };

@@ -4,6 +4,7 @@
 
 #include "audio_output.h"
 #include "colour_conversion.h"
+#include "mpeg4_colour_header.h"
 #include "picture_rotation.h"
 #include "quit_control.h"
 #include "mpeg4_level.h"
@@ -403,7 +404,7 @@ void list_tone_mapping(const TranscodeRun& run) {
         if (!target.needs_encoding || target.enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
         const SourceStream& source = run.sources[target.source];
         if (!is_high_dynamic_range(source.stream->codecpar->color_trc) ||
-            is_high_dynamic_range(target.enc->color_trc) || !ToneMapper::supports(target.enc->pix_fmt))
+            is_high_dynamic_range(target.enc->color_trc) || ToneMapper::input_format(target.enc->pix_fmt) == AV_PIX_FMT_NONE)
             continue;
         engine_printf_err("  Stream #%d.%d -> #%d.%d: HDR converted to SDR\n", source.file_index,
                           source.stream_index, target.file_index, target.stream_index);
@@ -444,6 +445,7 @@ void open_encoder(TranscodeRun& run, TargetStream& target) {
                      target.file_index, target.stream_index);
     engine.extra_size += enc->extradata_size;
     if (avcodec_parameters_from_context(target.stream->codecpar, enc) < 0) throw SetupFailed{};
+    if (!describe_mpeg4_colour(target.stream->codecpar)) throw SetupFailed{};
     target.stream->time_base = enc->time_base;
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
         target.stream->sample_aspect_ratio = enc->sample_aspect_ratio;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "fixtures.h"
+#include "mpeg4_colour_header.h"
 #include "run_process.h"
 #include "temp_dir.h"
 #include "tone_mapping.h"
@@ -200,6 +201,12 @@ TEST(Colour, OutputsDescribeTheirColour) {
     EXPECT_EQ(AVCOL_PRI_BT709, h264.primaries);
     EXPECT_TRUE(contains(mp4_file, std::string("colrnclx", 8))) << "no colour box in the MP4 file";
 
+    const ColourDescription mpeg4 = read_colour_description(convert(clip, three_gp, dir, "described"));
+    EXPECT_EQ(AVCOL_SPC_SMPTE170M, mpeg4.matrix);
+    EXPECT_EQ(AVCOL_RANGE_MPEG, mpeg4.range);
+    EXPECT_EQ(AVCOL_TRC_SMPTE170M, mpeg4.transfer);
+    EXPECT_EQ(AVCOL_PRI_SMPTE170M, mpeg4.primaries);
+
     // A job that names a matrix itself gets it: the pictures are converted into it and tagged so.
     Target asked = mp4;
     asked.arguments.insert(asked.arguments.end(), {"-colorspace", "bt470bg", "-color_primaries", "bt470bg",
@@ -214,6 +221,65 @@ TEST(Colour, OutputsDescribeTheirColour) {
     for (size_t i = 0; i < bars.size(); ++i)
         EXPECT_LT(largest_error(measured_patch(picture, static_cast<int>(i), static_cast<int>(bars.size()), bt601), bars[i]), 6.0)
             << "bar " << i;
+}
+
+// A 10-bit grey three quarters of the way between two 8-bit levels comes out nearer the upper
+// one on average; cutting the two lowest bits off would give the lower one everywhere.
+TEST(Colour, TenBitsAreRoundedToEightNotCut) {
+    TempDir dir;
+    ClipSpec spec = still_clip("matroska", "ffv1", 640, 360, "yuv420p10le");
+    spec.colour_matrix = AVCOL_SPC_BT709;
+    spec.painter = [](AVFrame* frame) {
+        for (int plane = 0; plane < 3; ++plane) {
+            const int rows = plane ? frame->height / 2 : frame->height, columns = plane ? frame->width / 2 : frame->width;
+            for (int y = 0; y < rows; ++y) {
+                auto* row = reinterpret_cast<uint16_t*>(frame->data[plane] + static_cast<ptrdiff_t>(y) * frame->linesize[plane]);
+                std::fill(row, row + columns, plane ? 512 : 4 * 100 + 3);
+            }
+        }
+    };
+    const std::string clip = fixture_clip("grey10.mkv", spec);
+    Target same_size = mp4;
+    same_size.arguments.back() = "640x360";
+    const DecodedPicture picture = decode_picture(convert(clip, same_size, dir, "grey"));
+    ASSERT_GT(picture.width, 0);
+    double sum = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) sum += picture.y_at(x, y);
+    EXPECT_GT(sum / (picture.width * picture.height), 100.5);
+}
+
+// The visual object header gains its video signal type whether or not it names its version, and
+// is left alone when it has one or is not there.
+TEST(Colour, Mpeg4HeaderGetsItsColourDescription) {
+    const PictureColour bt601{AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, AVCOL_TRC_SMPTE170M, AVCOL_PRI_SMPTE170M};
+    const std::vector<uint8_t> sequence = {0, 0, 1, 0xB0, 1};
+    const std::vector<uint8_t> layer = {0, 0, 1, 0x20, 0x00, 0xC4};
+    const auto header = [&](std::vector<uint8_t> object) {
+        std::vector<uint8_t> bytes = sequence;
+        if (!object.empty()) bytes.insert(bytes.end(), {0, 0, 1, 0xB5});
+        bytes.insert(bytes.end(), object.begin(), object.end());
+        bytes.insert(bytes.end(), layer.begin(), layer.end());
+        return bytes;
+    };
+    // identified, version 1, priority 1 | video | described: unspecified format, limited range,
+    // primaries, transfer and matrix 6 | stuffing
+    const std::vector<uint8_t> described_with_version = {0x89, 0x1D, 0x41, 0x81, 0x81, 0x9F};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> object;
+        std::vector<uint8_t> expected;  // empty: left alone
+    } cases[] = {
+        {"with version", {0x89, 0x13}, header(described_with_version)},
+        {"without version", {0x09}, header({0x0E, 0xA0, 0xC0, 0xC0, 0xCF})},
+        {"already described", described_with_version, {}},
+        {"still texture object", {0x89, 0x23}, {}},
+        {"no visual object", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> given = header(c.object);
+        EXPECT_EQ(c.expected, with_colour_description(given.data(), static_cast<int>(given.size()), bt601)) << c.name;
+    }
 }
 
 // ---- HDR ------------------------------------------------------------------------------------------
@@ -286,11 +352,13 @@ TEST(Colour, HdrIsToneMappedToSdr) {
             const DecodedPicture picture = decode_picture(output);
             ASSERT_GT(picture.width, 0);
 
-            double previous = -1;
+            const std::string case_name = std::string(source.name) + " -> " + target->name;
+            double previous = -1, worst_grey = 0, worst_hue = 0;
             for (size_t i = 0; i < source.grey_signals.size(); ++i) {
                 const Rgb got = measured_patch(picture, static_cast<int>(i), count, target->matrix);
                 const double want = expected_grey(source.grey_signals[i], source.transfer);
                 EXPECT_NEAR(want, got.g, 4.0) << "grey of signal " << source.grey_signals[i];
+                worst_grey = std::max(worst_grey, std::fabs(want - got.g));
                 EXPECT_GT(got.g, previous) << "greys out of order at signal " << source.grey_signals[i];
                 previous = got.g;
             }
@@ -316,11 +384,14 @@ TEST(Colour, HdrIsToneMappedToSdr) {
                                                   display_light(was.b, source.transfer), true);
                 EXPECT_NEAR(hue_in, hue_out, 4.0) << "primary " << c << " came out " << got.r << ", " << got.g << ", "
                                                   << got.b;
+                worst_hue = std::max(worst_hue, std::fabs(hue_in - hue_out));
                 // Luminance stays (and HLG's OOTF darkens what has little), so BT.2020 blue comes out deep.
                 const double channel[3] = {got.r, got.g, got.b};
                 EXPECT_EQ(channel[c], std::max({got.r, got.g, got.b})) << "primary " << c << " lost its colour";
                 EXPECT_GT(channel[c], 0.55 * 255) << "primary " << c << " came out dull";
             }
+            RecordProperty(case_name + " worst grey error", std::to_string(worst_grey));
+            RecordProperty(case_name + " worst hue error (degrees)", std::to_string(worst_hue));
         }
     }
 }

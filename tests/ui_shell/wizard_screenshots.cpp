@@ -9,7 +9,9 @@
 #include <QPalette>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -127,6 +129,14 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
     // The preview's picture is read in the background.
     settle(1500);
     save(wizard.Window(), QStringLiteral("3-settings.png"));
+    // The whole screen: the wizard must fit it, whatever its font and scale.
+    if (QScreen* screen = wizard.Window()->screen()) {
+        const QString path = output_folder + QStringLiteral("/3-settings-screen.png");
+        screen->grabWindow(0).save(path);
+        std::printf("%s (window %dx%d at %d,%d on a screen of %dx%d)\n", qPrintable(path), wizard.Window()->frameGeometry().width(),
+                    wizard.Window()->frameGeometry().height(), wizard.Window()->x(), wizard.Window()->y(),
+                    screen->geometry().width(), screen->geometry().height());
+    }
     save_large(wizard, QStringLiteral("3-settings-1100x750.png"));
     if (auto* zoom = wizard.PageAt(1) ? wizard.PageAt(1)->Control<QComboBox>(1039) : nullptr) {
         zoom->setCurrentIndex(1);
@@ -139,8 +149,18 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
     click(&wizard, WizardDialog::kNextId);
     wait_for_a_moving_bar(wizard);
     save(wizard.Window(), QStringLiteral("5-converting.png"));
+    // The batch's closing message comes up in a loop of its own once the worker has ended: shot
+    // and answered from there.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            save(message, QStringLiteral("6-batch-end-message.png"));
+            message->close();
+        }
+    });
+    answer.start(500);
     wait_for_batch_end(wizard);
-    settle(200);
+    settle(1500);
     save(wizard.Window(), QStringLiteral("6-converted.png"));
     save_large(wizard, QStringLiteral("6-converted-1100x750.png"));
     wizard.EndDialog(platform::IDCANCEL);
