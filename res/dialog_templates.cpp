@@ -125,7 +125,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, QStringLiteral("Kbps"), 318, 174, 18, 8, 0, video_unit},
         {kNoId, ControlKind::Text, QStringLiteral("&Zoom mode:"), 188, 192, 50, 8, 0, video_label},
         {1039, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
-        {kNoId, ControlKind::Text, QStringLiteral("&File size limit:"), 188, 210, 50, 8, 0, video_label},
+        {kNoId, ControlKind::Text, QStringLiteral("&Keep under:"), 188, 210, 50, 8, 0, video_label},
         {1044, ControlKind::EditCombo, {}, 240, 208, 74, 30, 0, video_box},
         {1045, ControlKind::Text, {}, 188, 224, 150, 18, 0, video_box},
         {kNoId, ControlKind::GroupBox, QStringLiteral("Preview"), 348, 121, 100, 123, 0, preview},
