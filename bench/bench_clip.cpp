@@ -31,6 +31,37 @@ void fill_picture(AVFrame* frame, int index) {
         }
 }
 
+uint8_t texture(int x, int y) {
+    const double smooth = 60 * std::sin(x * 0.07) * std::cos(y * 0.05) + 40 * std::sin((x + y) * 0.21);
+    return static_cast<uint8_t>(128 + smooth + ((x * 7 ^ y * 13) & 15));
+}
+
+void fill_scene(AVFrame* frame, int index, BenchScene scene) {
+    if (scene == BenchScene::Gradient) {
+        fill_picture(frame, index);
+        return;
+    }
+    static uint32_t noise = 12345;
+    const int shift = scene == BenchScene::SlowPan ? index : scene == BenchScene::FastMotion ? index * 12 : 0;
+    const int block = (index * 9) % frame->width;
+    for (int y = 0; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x) {
+            uint8_t& pixel = frame->data[0][y * frame->linesize[0] + x];
+            if (scene == BenchScene::Noise) {
+                noise = noise * 1664525u + 1013904223u;
+                pixel = static_cast<uint8_t>(noise >> 24);
+            } else {
+                const bool in_block = scene == BenchScene::FastMotion && x >= block && x < block + 80 && y >= 160 && y < 320;
+                pixel = in_block ? 235 : texture(x + shift, y);
+            }
+        }
+    for (int y = 0; y < frame->height / 2; ++y)
+        for (int x = 0; x < frame->width / 2; ++x) {
+            frame->data[1][y * frame->linesize[1] + x] = texture(y + shift / 2, x);
+            frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(255 - texture(x + shift / 2, y));
+        }
+}
+
 void fill_tone(AVFrame* frame, int64_t first_sample) {
     auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
     for (int i = 0; i < frame->nb_samples; ++i) {
@@ -52,7 +83,7 @@ CodecContextPtr open_encoder(const char* name, AVFormatContext* oc, void (*confi
 
 }  // namespace
 
-void write_bench_clip(const std::string& path, int seconds) {
+void write_bench_clip(const std::string& path, int seconds, BenchScene scene) {
     AVFormatContext* raw = nullptr;
     check(avformat_alloc_output_context2(&raw, nullptr, "avi", path.c_str()), "choosing the muxer");
     OutputContextPtr oc(raw);
@@ -96,7 +127,7 @@ void write_bench_clip(const std::string& path, int seconds) {
     int64_t samples_written = 0;
     for (int index = 0; index < seconds * 25; ++index) {
         check(av_frame_make_writable(picture.get()), "reusing a picture");
-        fill_picture(picture.get(), index);
+        fill_scene(picture.get(), index, scene);
         picture->pts = index;
         check(avcodec_send_frame(video.get(), picture.get()), "encoding video");
         drain(video.get(), raw, video_stream, packet.get());

@@ -4,5 +4,9 @@
 
 #include <string>
 
-// Writes `seconds` of moving picture and tone to `path`; throws std::runtime_error on failure.
-void write_bench_clip(const std::string& path, int seconds);
+// What the picture shows: a moving colour gradient, or a textured scene that stands still, pans
+// slowly (1 pixel a frame), moves fast (12 pixels a frame with a block crossing it) or is noise.
+enum class BenchScene { Gradient, Still, SlowPan, FastMotion, Noise };
+
+// Writes `seconds` of the scene with a tone to `path`; throws std::runtime_error on failure.
+void write_bench_clip(const std::string& path, int seconds, BenchScene scene = BenchScene::Gradient);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "size_limit.h"
 
@@ -17,6 +19,32 @@ constexpr int kMoreSecondPasses = 2;
 constexpr double kRetryShare = 0.96;
 // The MPEG-4 rate control's tolerance, in seconds of the video rate.
 constexpr int kToleranceSeconds = 2;
+
+// The MPEG-4 encoder's coarsest quantiser in its statistics' units (31 x its lambda step, 118).
+constexpr double kCoarsestQuality = 31.0 * 118.0;
+
+// The fewest bits per second the MPEG-4 encoder can make of the first pass's pictures at its
+// coarsest quantiser, from its statistics ("q:Q itex:I ptex:P mv:M misc:X" per picture): a
+// second pass asked for less refuses to start. 0 when the statistics cannot be read.
+double fewest_video_bits_per_second(const std::string& statistics, double frames_per_second) {
+    std::FILE* file = std::fopen(statistics.c_str(), "r");
+    if (!file) return 0;
+    double bits = 0;
+    long pictures = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        int quality = 0;
+        long long intra = 0, inter = 0, motion = 0, misc = 0;
+        const char* fields = std::strstr(line, "q:");
+        if (!fields || std::sscanf(fields, "q:%d itex:%lld ptex:%lld mv:%lld misc:%lld", &quality, &intra, &inter,
+                                   &motion, &misc) != 5)
+            continue;
+        bits += static_cast<double>(intra + inter + 1) * quality / kCoarsestQuality + static_cast<double>(motion + misc);
+        ++pictures;
+    }
+    std::fclose(file);
+    return pictures > 0 ? bits * frames_per_second / static_cast<double>(pictures) : 0;
+}
 
 std::int64_t file_size(const std::string& path) {
     struct stat info {};
@@ -41,6 +69,8 @@ SizeLimitedJob::SizeLimitedJob(const ConversionJob& job, std::string temporary)
       video_rate_(job.size_limit.video_bits_per_second) {
     if (!tokens_.empty()) tokens_.back() = temporary_;
     h264_ = std::find(tokens_.begin(), tokens_.end(), "libx264") != tokens_.end();
+    const auto rate = std::find(tokens_.begin(), tokens_.end(), "-r");
+    frames_per_second_ = rate != tokens_.end() && rate + 1 != tokens_.end() ? std::atof((rate + 1)->c_str()) : 0;
 }
 
 SizeLimitedJob::~SizeLimitedJob() {
@@ -79,6 +109,13 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     if (!ended_well) return Next::Done;
     if (second_passes_ == 0) {
         second_passes_ = 1;
+        const double fewest = h264_ ? 0 : fewest_video_bits_per_second(statistics_prefix_ + "-0.log", frames_per_second_);
+        if (fewest > static_cast<double>(video_rate_)) {
+            failure_ = "the pictures are too busy for " + size_limit_text(limit_) + ": the video needs at least " +
+                       std::to_string(std::llround(fewest / 1000)) + " kbit/s where " +
+                       std::to_string(video_rate_ / 1000) + " kbit/s are left; choose a lower frame rate or picture size";
+            return Next::Failed;
+        }
         return Next::Run;
     }
     const std::int64_t size = file_size(temporary_);

@@ -16,7 +16,8 @@ public:
         Run,     // start arguments() now
         Done,    // the last run made a file within the limit, or did not end well (the worker
                  // then treats it as any failed run)
-        Failed,  // the file is over the limit and no try is left: failure() says so
+        Failed,  // the file is over the limit and no try is left, or the first pass showed that
+                 // the pictures cannot be made that small: failure() says so
     };
 
     // `temporary` is the job's hidden output, which every run writes; the first-pass statistics
@@ -31,7 +32,7 @@ public:
     std::vector<std::string> arguments() const;
     // The run started last has ended; `ended_well` when it exited with status 0.
     Next after_run(bool ended_well);
-    // Next::Failed: why, with the size the file reached.
+    // Next::Failed: why, with the size the file reached or the rate the pictures need.
     const std::string& failure() const { return failure_; }
 
     // The job's percentage over all its runs from the running one's: the first pass fills the
@@ -48,6 +49,7 @@ private:
     std::string temporary_;
     std::string statistics_prefix_;
     bool h264_ = false;
+    double frames_per_second_ = 0;  // the job's "-r", 0 when it keeps the source's
     std::int64_t limit_ = 0;
     std::int64_t other_bytes_ = 0;
     std::int64_t video_rate_ = 0;

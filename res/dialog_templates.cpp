@@ -129,7 +129,7 @@ DialogTemplate settings_template() {
         // Every letter of its label is another control's key already.
         {kNoId, ControlKind::Text, QStringLiteral("Orientation:"), 188, 210, 50, 8, 0, video_label},
         {1046, ControlKind::ComboBox, {}, 240, 208, 74, 30, 0, video_box},
-        {kNoId, ControlKind::Text, QStringLiteral("&File size limit:"), 188, 228, 50, 8, 0, video_label},
+        {kNoId, ControlKind::Text, QStringLiteral("&Keep under:"), 188, 228, 50, 8, 0, video_label},
         {1044, ControlKind::EditCombo, {}, 240, 226, 74, 30, 0, video_box},
         {1045, ControlKind::Text, {}, 188, 243, 150, 17, 0, video_box},
         {kNoId, ControlKind::GroupBox, QStringLiteral("Preview"), 348, 121, 100, 141, 0, preview},

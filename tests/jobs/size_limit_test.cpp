@@ -203,6 +203,30 @@ TEST(SizeLimitedJob, RetriesOverTheLimitThenGivesUp) {
     EXPECT_EQ(failed.after_run(false), SizeLimitedJob::Next::Done) << "a failed run is the worker's to report";
 }
 
+// The first pass's statistics tell when even the coarsest quantiser makes more than the budget:
+// the job fails there with the rate the pictures need, instead of starting a second pass that
+// the encoder refuses.
+TEST(SizeLimitedJob, FirstPassShowsPicturesTooBusyForTheBudget) {
+    TempDir dir;
+    const std::string output = dir.file(".out.part.3gp");
+    for (const int picture_bits : {4000, 12000}) {
+        SizeLimitedJob job(limited_job(100 * KB), output);  // 80 kbit/s at 15 fps: 5333 bits a picture
+        std::ofstream statistics(job.statistics_files().front());
+        // Quality 3658 is the coarsest quantiser: the bits then stay as they are.
+        for (int picture = 0; picture < 30; ++picture)
+            statistics << "in:" << picture << " out:" << picture << " type:2 q:3658 itex:0 ptex:" << picture_bits - 1
+                       << " mv:0 misc:0 fcode:1 bcode:1 mc-var:0 var:0 icount:0 skipcount:0 hbits:0;\n";
+        statistics.close();
+        if (picture_bits < 5333) {
+            EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Run);
+        } else {
+            EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Failed);
+            EXPECT_EQ(job.failure(), "the pictures are too busy for 100 KB: the video needs at least 180 kbit/s where "
+                                     "80 kbit/s are left; choose a lower frame rate or picture size");
+        }
+    }
+}
+
 struct LimitedBatch {
     std::vector<JobResult> results;
     std::vector<ConversionJob> jobs;

@@ -169,6 +169,38 @@ TEST_F(Settings, NextTakesTheControlsIntoTheSettings) {
     EXPECT_EQ(chosen.zoom_mode, ZoomMode::PanAndScan);
 }
 
+// A size limit, chosen or typed in decimal units, takes the video bit rate out of the user's hands;
+// a text that is no size keeps the user on the page.
+TEST_F(Settings, SizeLimitTakesOverTheVideoBitRate) {
+    ShowSettingsPage();
+    settings.FolderBox()->setEditText(QString::fromStdString(output.path()));
+    QComboBox* limit = Combo(SettingsPage::kSizeLimitId);
+    EXPECT_EQ(Items(SettingsPage::kSizeLimitId),
+              QStringList({"No limit", "300 KB", "600 KB", "1 MB", "3.5 MB", "10 MB", "16 MB", "25 MB", "50 MB", "100 MB"}));
+    EXPECT_EQ(Chosen(SettingsPage::kSizeLimitId), "No limit");
+    EXPECT_TRUE(Combo(SettingsPage::kVideoBitRateId)->isEnabled());
+    EXPECT_TRUE(settings.GetDlgItemText(SettingsPage::kSizeLimitNoteId).contains("KB = 1000 bytes, MB = 1,000,000 bytes"));
+
+    const struct {
+        const char* typed;
+        int next;
+        std::int64_t bytes;
+        bool bit_rate_enabled;
+    } cases[] = {{"300 KB", 0, 300000, false}, {"2.5M", 0, 2500000, false}, {"lots", -1, 2500000, false}, {"No limit", 0, 0, true}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        limit->setCurrentText(c.typed);
+        EXPECT_EQ(settings.OnNext(), c.next) << c.typed;
+        EXPECT_EQ(settings.Settings().max_size_bytes, c.bytes) << c.typed;
+        EXPECT_EQ(boxes.size(), c.next == 0 ? 0u : 1u) << c.typed;
+        if (c.next == 0) {
+            EXPECT_EQ(Combo(SettingsPage::kVideoBitRateId)->isEnabled(), c.bit_rate_enabled) << c.typed;
+            EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kSizeLimitNoteId).contains("sets the video bit rate"),
+                      !c.bit_rate_enabled) << c.typed;
+        }
+    }
+}
+
 TEST_F(Settings, AnEmptyFolderKeepsTheUserOnThePage) {
     ShowSettingsPage();
     for (const char* typed : {"", "   "}) {

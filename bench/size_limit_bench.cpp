@@ -1,0 +1,160 @@
+// size_limit_bench: jobs with a size limit on generated clips (still, slow pan, fast motion, noise,
+// each with sound), for each format and several limits. Prints per job the size against the limit,
+// the number of second passes and the time against a one-pass job at the same settings, then the
+// figures the limits are held to. Asserts nothing.
+//   size_limit_bench          5 s to 10 min, three limits per format
+//   size_limit_bench quick    5 s and 20 s, two limits per format
+//   size_limit_bench quick 3gp   the same for the 3GPP format alone
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_worker.h"
+#include "bench_clip.h"
+#include "command_builder.h"
+#include "media_probe.h"
+#include "size_limit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Scene {
+    const char* name;
+    BenchScene scene;
+};
+constexpr Scene kScenes[] = {{"still", BenchScene::Still},
+                             {"slow pan", BenchScene::SlowPan},
+                             {"fast motion", BenchScene::FastMotion},
+                             {"noise", BenchScene::Noise}};
+
+class SilentView : public BatchView {
+public:
+    void SetCellText(int, int, const std::string&) override {}
+    void ShowCellProgress(int, int) override {}
+    void SetCellProgress(int, int, int) override {}
+    void HideCellProgress(int, int) override {}
+    void ShowJobFailure(int, const std::string&) override {}
+    void ShowJobWarning(int, const std::string&) override {}
+    void ShowBatchProgress(const BatchProgress&) override {}
+    void EnableBack(bool) override {}
+    void EnableFinish(bool) override {}
+};
+
+struct Run {
+    JobResult result;
+    double seconds = 0;
+};
+
+Run run_job(const ConversionJob& job, const std::string& logs) {
+    SilentView view;
+    BatchOptions options;
+    options.converter = CVTR_PATH;
+    options.simultaneous_jobs = 1;
+    options.log_folder = logs;
+    const auto start = Clock::now();
+    BatchRun batch({job}, view, options);
+    batch.join();
+    return {batch.results().at(0), std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+int second_passes(const std::string& log_path) {
+    std::ifstream in(log_path);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int count = 0;
+    for (size_t at = log.find("-pass?2"); at != std::string::npos; at = log.find("-pass?2", at + 1)) ++count;
+    return count;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Tally {
+    int jobs = 0, over = 0, failed = 0, third_pass = 0;
+    std::vector<double> binding_fill, time_ratio;
+};
+
+void run_case(const std::string& clip, const Scene& scene, int seconds, int format, std::int64_t limit,
+              const fs::path& work, Tally& tally) {
+    ConversionSettings settings;
+    apply_file_format(settings, format);
+    settings.max_size_bytes = limit;
+    settings.output_folder = (work / "out").string();
+    settings.existing_files = ExistingFiles::Replace;
+    SourceRow row{clip, "", "", true};
+    std::string type;
+    probe_media_info(clip, type, row.duration_text);
+    const ConversionJob job = build_jobs(settings, {row}).at(0);
+    const Run limited = run_job(job, work.string());
+    std::error_code ignored;
+    const std::int64_t size =
+        limited.result.outcome == JobOutcome::Completed ? static_cast<std::int64_t>(fs::file_size(limited.result.output_path, ignored)) : 0;
+    if (size > 0) fs::remove(limited.result.output_path, ignored);
+
+    ConversionJob one_pass = job;
+    one_pass.size_limit = {};
+    const Run single = run_job(one_pass, work.string());
+    if (!single.result.output_path.empty()) fs::remove(single.result.output_path, ignored);
+
+    const int passes = second_passes(limited.result.log_path);
+    const double fill = 100.0 * static_cast<double>(size) / static_cast<double>(limit);
+    const double ratio = single.seconds > 0 ? limited.seconds / single.seconds : 0;
+    ++tally.jobs;
+    if (size > limit) ++tally.over;
+    if (limited.result.outcome != JobOutcome::Completed) ++tally.failed;
+    if (passes >= 2) ++tally.third_pass;
+    if (limited.result.outcome == JobOutcome::Completed && job.size_limit.summary.rfind("fits", 0) == 0)
+        tally.binding_fill.push_back(fill);
+    if (limited.result.outcome == JobOutcome::Completed) tally.time_ratio.push_back(ratio);
+    std::printf("%-11s %4d s  %-5s %-7s %6.1f %%  passes %d  %5.1f s vs %5.1f s one pass (x%.2f)  %s%s\n", scene.name,
+                seconds, format == FILE_FORMAT_MP4 ? "MP4" : "3GPP", size_limit_text(limit).c_str(), fill, passes,
+                limited.seconds, single.seconds, ratio, job.size_limit.summary.c_str(),
+                limited.result.outcome == JobOutcome::Completed ? "" : (" FAILED: " + limited.result.message).c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::string(argv[1]) == "quick";
+    const bool only_3gp = argc > 2 && std::string(argv[2]) == "3gp";
+    const std::vector<int> lengths = quick ? std::vector<int>{5, 20} : std::vector<int>{5, 60, 600};
+    const std::int64_t KB = 1000, MB = 1000 * KB;
+    const std::vector<std::int64_t> limits_3gp = quick ? std::vector<std::int64_t>{300 * KB, 1 * MB}
+                                                       : std::vector<std::int64_t>{300 * KB, 1 * MB, 10 * MB};
+    const std::vector<std::int64_t> limits_mp4 = only_3gp ? std::vector<std::int64_t>{}
+                                                 : quick  ? std::vector<std::int64_t>{1 * MB, 3500 * KB}
+                                                          : std::vector<std::int64_t>{1 * MB, 10 * MB, 50 * MB};
+    const fs::path work = fs::temp_directory_path() / ("size_limit_bench_" + std::to_string(::getpid()));
+    fs::create_directories(work / "out");
+    Tally tally;
+    for (const Scene& scene : kScenes) {
+        for (const int seconds : lengths) {
+            const std::string clip = (work / (std::string(scene.name) + std::to_string(seconds) + ".avi")).string();
+            write_bench_clip(clip, seconds, scene.scene);
+            for (const std::int64_t limit : limits_3gp) run_case(clip, scene, seconds, FILE_FORMAT_3GPP, limit, work, tally);
+            for (const std::int64_t limit : limits_mp4) run_case(clip, scene, seconds, FILE_FORMAT_MP4, limit, work, tally);
+            fs::remove(clip);
+        }
+    }
+    std::vector<double> fills = tally.binding_fill;
+    const double lowest = fills.empty() ? 0 : *std::min_element(fills.begin(), fills.end());
+    std::printf("\n%d jobs: %d over the limit, %d failed, %d needed a third pass; where the limit binds (%zu): "
+                "median fill %.1f %%, lowest %.1f %%; two passes against one: median x%.2f\n",
+                tally.jobs, tally.over, tally.failed, tally.third_pass, fills.size(), median(fills), lowest,
+                median(tally.time_ratio));
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return 0;
+}
