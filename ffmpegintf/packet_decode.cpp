@@ -227,17 +227,17 @@ void start_presentation(SourceStream& source, const AVFrame& unit, int64_t lengt
     source.unit_end = source.unit_time + length;
 }
 
-// Damage can take whole packets of sound out. The sound after such a gap would follow on at once,
-// early, and every player that goes by the sample count would drift out of step with the picture;
-// the gap becomes silence instead. Shorter differences are the timestamps' own rounding, and a
-// jump beyond the discontinuity threshold is taken out of the timestamps by the read loop.
-constexpr int64_t smallest_filled_gap_us = 30000;
-
+// Damage can take sound out: packets lost, frames the decoder refused, timestamps that skip. The
+// sound after such a hole would follow on at once, early, and every player that goes by the sample
+// count would drift out of step with the picture; the hole becomes silence instead. A difference
+// of less than half a frame is the timestamps' own rounding, and a jump beyond the discontinuity
+// threshold is taken out of the timestamps by the read loop.
 void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
     SourceStream& source = sources[position];
     if (source.samples_end_time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0) return;
     const int64_t gap = source.unit_time - source.samples_end_time;
-    if (gap < smallest_filled_gap_us || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
+    const int64_t rounding = std::max<int64_t>((source.unit_end - source.unit_time) / 2, 2000);
+    if (gap <= rounding || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
     const int64_t resume_time = source.unit_time;
     const int64_t chunk = source.block_rate / 10 + 1;
     const std::vector<uint8_t> silence(static_cast<size_t>(chunk) * 2 * source.block_channels, 0);
@@ -272,8 +272,13 @@ int decode_units(std::vector<SourceStream>& sources, int position, std::vector<T
         source.decoded_units += 1;
         if (kind == AVMEDIA_TYPE_VIDEO) {
             const int64_t length = picture_duration(source, frame->pkt_duration);
+            const int64_t previous_start = source.unit_time;
             advance(source, length);
             start_presentation(source, *frame, length);
+            // Without a stored duration the pictures' own spacing says best how long one lasts:
+            // the decoder's rate is the bitstream's clock for some codecs, not the picture rate.
+            if (frame->pkt_duration <= 0 && previous_start != AV_NOPTS_VALUE && source.unit_time > previous_start)
+                source.unit_end = source.unit_time + (source.unit_time - previous_start);
             dispatch_picture(sources, position, targets, frame.get());
         } else {
             const int size = frame_to_s16(source, frame.get());
