@@ -156,17 +156,14 @@ void copy_packet(std::vector<SourceStream>& sources, int position, std::vector<T
     }
 }
 
-void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
-                      AVFrame* picture) {
+void output_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                    AVFrame* picture) {
     SourceStream& source = sources[position];
-    source.quality = static_cast<float>(picture->quality);
     FramePtr turned;
     if (source.rotation) {
         turned = rotated_picture(picture, source.rotation);
         if (turned) picture = turned.get();
     }
-    FramePtr deinterlaced;
-    preprocess_picture(source, picture, deinterlaced);
     emulate_rate(source);
     if (!past_start_offset(source)) return;
     for (TargetStream& target : targets) {
@@ -176,6 +173,37 @@ void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vec
         engine.video_size += frame_size;
         if (!engine.vstats_file.empty() && frame_size != 0) write_video_stats(target, frame_size);
     }
+}
+
+// The deinterlacer gives each picture back a picture later; it keeps its own time, and lasts as
+// long as the pictures do.
+void output_deinterlaced(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
+    SourceStream& source = sources[position];
+    const int64_t length = source.unit_end - source.unit_time;
+    FramePtr picture(av_frame_alloc());
+    while (picture && source.deinterlacer->next(picture.get())) {
+        source.unit_time = picture->pts;
+        source.unit_end = picture->pts + length;
+        output_picture(sources, position, targets, picture.get());
+        av_frame_unref(picture.get());
+    }
+}
+
+// Fields are woven back into whole pictures before anything turns or scales them.
+void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                      AVFrame* picture) {
+    SourceStream& source = sources[position];
+    source.quality = static_cast<float>(picture->quality);
+    if (!source.deinterlacer && wants_deinterlacing(source.stream, *picture))
+        source.deinterlacer = std::make_unique<Deinterlacer>(deinterlace_every_picture(source.stream));
+    if (source.deinterlacer) {
+        picture->pts = source.unit_time;
+        if (source.deinterlacer->push(picture)) {
+            output_deinterlaced(sources, position, targets);
+            return;
+        }
+    }
+    output_picture(sources, position, targets, picture);
 }
 
 void dispatch_samples(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
@@ -391,6 +419,10 @@ int process_input_packet(std::vector<SourceStream>& sources, int position, std::
         advance_copied_source(source, packet);
     }
     if (result < 0) return result;
+    if (!packet && source.deinterlacer) {
+        source.deinterlacer->finish();
+        output_deinterlaced(sources, position, targets);
+    }
     if (!packet && kind_of(source) == AVMEDIA_TYPE_VIDEO) output_held_pictures(sources, position, targets);
     if (!packet) flush_encoders(targets, position);
     return 0;
