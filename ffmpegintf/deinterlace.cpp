@@ -1,5 +1,6 @@
 #include "deinterlace.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cvtr.h"
@@ -37,7 +38,7 @@ bool wants_deinterlacing(const AVStream* stream, const AVFrame& picture) {
 bool Deinterlacer::open(const AVFrame* picture) {
     graph_.reset(avfilter_graph_alloc());
     if (!graph_) return false;
-    graph_->nb_threads = 1;
+    graph_->nb_threads = std::max(engine.threads, 1);
     char arguments[160];
     const AVRational aspect = picture->sample_aspect_ratio.num > 0 ? picture->sample_aspect_ratio : AVRational{1, 1};
     snprintf(arguments, sizeof arguments, "video_size=%dx%d:pix_fmt=%d:time_base=1/%d:pixel_aspect=%d/%d",
