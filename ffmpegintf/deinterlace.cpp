@@ -1,71 +1,96 @@
-#include <algorithm>
+#include "deinterlace.h"
 
-#include "video_output.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "cvtr.h"
 
 extern "C" {
-#include <libavutil/pixdesc.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 }
 
 namespace {
 
-bool is_planar_8bit(const AVPixFmtDescriptor* desc) {
-    if (!desc || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR)) return false;
-    if (desc->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) return false;
-    for (int c = 0; c < desc->nb_components; ++c)
-        if (desc->comp[c].depth != 8 || desc->comp[c].step != 1) return false;
-    return true;
+bool interlaced_field_order(const AVStream* stream) {
+    const AVFieldOrder order = stream->codecpar->field_order;
+    return order == AV_FIELD_TT || order == AV_FIELD_BB || order == AV_FIELD_TB || order == AV_FIELD_BT;
 }
 
-// Keeps the lines of the first field and rebuilds those of the second from their vertical
-// neighbourhood (a -1 4 2 4 -1 filter), so the picture keeps its size and no delay is added.
-void blend_plane(const uint8_t* src, int src_stride, uint8_t* dst, int dst_stride, int width, int height) {
-    auto row = [&](int y) { return src + static_cast<ptrdiff_t>(std::clamp(y, 0, height - 1)) * src_stride; };
-    for (int y = 0; y < height; ++y) {
-        uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dst_stride;
-        if (y % 2 == 0) {
-            std::copy_n(row(y), width, out);
-            continue;
-        }
-        const uint8_t *m1 = row(y - 1), *p1 = row(y + 1);
-        if (y >= 2 && y + 2 < height) {
-            const uint8_t *m2 = row(y - 2), *c = row(y), *p2 = row(y + 2);
-            for (int x = 0; x < width; ++x) {
-                const int v = (-m2[x] + 4 * m1[x] + 2 * c[x] + 4 * p1[x] - p2[x] + 4) >> 3;
-                out[x] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-            }
-        } else if (y + 1 < height) {
-            // At the edges only the first field's lines around the line are trustworthy.
-            for (int x = 0; x < width; ++x) out[x] = static_cast<uint8_t>((m1[x] + p1[x] + 1) >> 1);
-        } else {
-            std::copy_n(m1, width, out);
-        }
-    }
+// A job that codes interlaced (interlaced DCT or motion estimation) keeps its fields.
+bool target_is_interlaced() {
+    const AVCodecContext* video_template = engine.codec_templates[KIND_VIDEO].get();
+    const int flags = video_template ? video_template->flags : 0;
+    return (flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) != 0;
 }
 
 }  // namespace
 
-void preprocess_picture(SourceStream&, AVFrame* picture, FramePtr& buffer_out) {
-    buffer_out.reset();
-    if (!engine.deinterlace || !picture) return;
-    const auto format = static_cast<AVPixelFormat>(picture->format);
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
-    if (!is_planar_8bit(desc) || picture->width <= 0 || picture->height <= 0) return;
+bool deinterlace_every_picture(const AVStream* stream) {
+    return engine.deinterlace || interlaced_field_order(stream);
+}
 
-    FramePtr copy(av_frame_alloc());
-    if (!copy) return;
-    copy->format = picture->format;
-    copy->width = picture->width;
-    copy->height = picture->height;
-    if (av_frame_get_buffer(copy.get(), 0) < 0 || av_frame_copy_props(copy.get(), picture) < 0) return;
-    for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
-        const bool chroma = plane == 1 || plane == 2;
-        const int width = chroma ? AV_CEIL_RSHIFT(picture->width, desc->log2_chroma_w) : picture->width;
-        const int height = chroma ? AV_CEIL_RSHIFT(picture->height, desc->log2_chroma_h) : picture->height;
-        blend_plane(picture->data[plane], picture->linesize[plane], copy->data[plane], copy->linesize[plane],
-                    width, height);
+bool wants_deinterlacing(const AVStream* stream, const AVFrame& picture) {
+    if (target_is_interlaced()) return false;
+    return deinterlace_every_picture(stream) || picture.interlaced_frame;
+}
+
+bool Deinterlacer::open(const AVFrame* picture) {
+    graph_.reset(avfilter_graph_alloc());
+    if (!graph_) return false;
+    graph_->nb_threads = std::max(engine.threads, 1);
+    char arguments[160];
+    const AVRational aspect = picture->sample_aspect_ratio.num > 0 ? picture->sample_aspect_ratio : AVRational{1, 1};
+    snprintf(arguments, sizeof arguments, "video_size=%dx%d:pix_fmt=%d:time_base=1/%d:pixel_aspect=%d/%d",
+             picture->width, picture->height, picture->format, AV_TIME_BASE, aspect.num, aspect.den);
+    AVFilterContext* filter = nullptr;
+    // One picture out for each picture in; "deint" picks which pictures it works on.
+    const char* filter_options = every_picture_ ? "mode=send_frame:parity=auto:deint=all"
+                                                : "mode=send_frame:parity=auto:deint=interlaced";
+    const AVFilter* motion_adaptive = avfilter_get_by_name("bwdif");
+    if (!motion_adaptive) motion_adaptive = avfilter_get_by_name("yadif");
+    const bool made =
+        motion_adaptive &&
+        avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", arguments, nullptr, graph_.get()) >= 0 &&
+        avfilter_graph_create_filter(&filter, motion_adaptive, "deinterlace", filter_options, nullptr, graph_.get()) >= 0 &&
+        avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_.get()) >= 0 &&
+        avfilter_link(source_, 0, filter, 0) >= 0 && avfilter_link(filter, 0, sink_, 0) >= 0 &&
+        avfilter_graph_config(graph_.get(), nullptr) >= 0;
+    if (!made) {
+        graph_.reset();
+        return false;
     }
-    // The picture takes over the copy's buffers itself, so every later reference to it (an
-    // encoder that keeps frames) stays valid after the caller is done with buffer_out.
-    av_frame_unref(picture);
-    av_frame_move_ref(picture, copy.get());
+    width_ = picture->width;
+    height_ = picture->height;
+    format_ = picture->format;
+    return true;
+}
+
+bool Deinterlacer::push(const AVFrame* picture) {
+    if (graph_ && (picture->width != width_ || picture->height != height_ || picture->format != format_)) {
+        finish();
+        std::deque<FramePtr> old_size;
+        for (FramePtr out(av_frame_alloc()); out && next(out.get()); out.reset(av_frame_alloc()))
+            old_size.push_back(std::move(out));
+        held_back_ = std::move(old_size);
+        graph_.reset();
+    }
+    if (!graph_ && !open(picture)) return false;
+    return av_buffersrc_add_frame_flags(source_, const_cast<AVFrame*>(picture), AV_BUFFERSRC_FLAG_KEEP_REF) >= 0;
+}
+
+void Deinterlacer::finish() {
+    if (graph_ && av_buffersrc_add_frame(source_, nullptr) < 0) held_back_.clear();
+}
+
+bool Deinterlacer::next(AVFrame* out) {
+    if (!held_back_.empty()) {
+        av_frame_move_ref(out, held_back_.front().get());
+        held_back_.pop_front();
+        return true;
+    }
+    if (!graph_ || av_buffersink_get_frame(sink_, out) < 0) return false;
+    // The filter counts in half pictures (it can give one picture per field).
+    if (out->pts != AV_NOPTS_VALUE) out->pts = av_rescale_q(out->pts, av_buffersink_get_time_base(sink_), AV_TIME_BASE_Q);
+    return true;
 }

@@ -156,17 +156,14 @@ void copy_packet(std::vector<SourceStream>& sources, int position, std::vector<T
     }
 }
 
-void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
-                      AVFrame* picture) {
+void output_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                    AVFrame* picture) {
     SourceStream& source = sources[position];
-    source.quality = static_cast<float>(picture->quality);
     FramePtr turned;
     if (source.rotation) {
         turned = rotated_picture(picture, source.rotation);
         if (turned) picture = turned.get();
     }
-    FramePtr deinterlaced;
-    preprocess_picture(source, picture, deinterlaced);
     emulate_rate(source);
     if (!past_start_offset(source)) return;
     for (TargetStream& target : targets) {
@@ -176,6 +173,37 @@ void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vec
         engine.video_size += frame_size;
         if (!engine.vstats_file.empty() && frame_size != 0) write_video_stats(target, frame_size);
     }
+}
+
+// The deinterlacer gives each picture back a picture later; it keeps its own time, and lasts as
+// long as the pictures do.
+void output_deinterlaced(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
+    SourceStream& source = sources[position];
+    const int64_t length = source.unit_end - source.unit_time;
+    FramePtr picture(av_frame_alloc());
+    while (picture && source.deinterlacer->next(picture.get())) {
+        source.unit_time = picture->pts;
+        source.unit_end = picture->pts + length;
+        output_picture(sources, position, targets, picture.get());
+        av_frame_unref(picture.get());
+    }
+}
+
+// Fields are woven back into whole pictures before anything turns or scales them.
+void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
+                      AVFrame* picture) {
+    SourceStream& source = sources[position];
+    source.quality = static_cast<float>(picture->quality);
+    if (!source.deinterlacer && wants_deinterlacing(source.stream, *picture))
+        source.deinterlacer = std::make_unique<Deinterlacer>(deinterlace_every_picture(source.stream));
+    if (source.deinterlacer) {
+        picture->pts = source.unit_time;
+        if (source.deinterlacer->push(picture)) {
+            output_deinterlaced(sources, position, targets);
+            return;
+        }
+    }
+    output_picture(sources, position, targets, picture);
 }
 
 void dispatch_samples(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
@@ -227,17 +255,17 @@ void start_presentation(SourceStream& source, const AVFrame& unit, int64_t lengt
     source.unit_end = source.unit_time + length;
 }
 
-// Damage can take whole packets of sound out. The sound after such a gap would follow on at once,
-// early, and every player that goes by the sample count would drift out of step with the picture;
-// the gap becomes silence instead. Shorter differences are the timestamps' own rounding, and a
-// jump beyond the discontinuity threshold is taken out of the timestamps by the read loop.
-constexpr int64_t smallest_filled_gap_us = 30000;
-
+// Damage can take sound out: packets lost, frames the decoder refused, timestamps that skip. The
+// sound after such a hole would follow on at once, early, and every player that goes by the sample
+// count would drift out of step with the picture; the hole becomes silence instead. A difference
+// of less than half a frame is the timestamps' own rounding, and a jump beyond the discontinuity
+// threshold is taken out of the timestamps by the read loop.
 void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
     SourceStream& source = sources[position];
     if (source.samples_end_time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0) return;
     const int64_t gap = source.unit_time - source.samples_end_time;
-    if (gap < smallest_filled_gap_us || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
+    const int64_t rounding = std::max<int64_t>((source.unit_end - source.unit_time) / 2, 2000);
+    if (gap <= rounding || gap > static_cast<int64_t>(engine.dts_delta_threshold * AV_TIME_BASE)) return;
     const int64_t resume_time = source.unit_time;
     const int64_t chunk = source.block_rate / 10 + 1;
     const std::vector<uint8_t> silence(static_cast<size_t>(chunk) * 2 * source.block_channels, 0);
@@ -272,8 +300,13 @@ int decode_units(std::vector<SourceStream>& sources, int position, std::vector<T
         source.decoded_units += 1;
         if (kind == AVMEDIA_TYPE_VIDEO) {
             const int64_t length = picture_duration(source, frame->pkt_duration);
+            const int64_t previous_start = source.unit_time;
             advance(source, length);
             start_presentation(source, *frame, length);
+            // Without a stored duration the pictures' own spacing says best how long one lasts:
+            // the decoder's rate is the bitstream's clock for some codecs, not the picture rate.
+            if (frame->pkt_duration <= 0 && previous_start != AV_NOPTS_VALUE && source.unit_time > previous_start)
+                source.unit_end = source.unit_time + (source.unit_time - previous_start);
             dispatch_picture(sources, position, targets, frame.get());
         } else {
             const int size = frame_to_s16(source, frame.get());
@@ -386,6 +419,10 @@ int process_input_packet(std::vector<SourceStream>& sources, int position, std::
         advance_copied_source(source, packet);
     }
     if (result < 0) return result;
+    if (!packet && source.deinterlacer) {
+        source.deinterlacer->finish();
+        output_deinterlaced(sources, position, targets);
+    }
     if (!packet && kind_of(source) == AVMEDIA_TYPE_VIDEO) output_held_pictures(sources, position, targets);
     if (!packet) flush_encoders(targets, position);
     return 0;

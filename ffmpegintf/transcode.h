@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "audio_encode_thread.h"
+#include "deinterlace.h"
 #include "cvtr.h"
 #include "tone_mapping.h"
 
@@ -41,6 +42,7 @@ struct SourceStream {
     int64_t unit_time = AV_NOPTS_VALUE;
     int64_t unit_end = AV_NOPTS_VALUE;
     int rotation = 0;                 // degrees clockwise the pictures are turned to stand upright
+    std::unique_ptr<Deinterlacer> deinterlacer;  // made at the first picture that needs it
     // Decoded audio is handed on as signed 16-bit interleaved samples at the decoder's rate and
     // channel count; this converts from the decoder's own sample format when it differs.
     SwrContextPtr to_s16;

@@ -182,6 +182,28 @@ void warn_about_short_inputs(const TranscodeRun& run) {
     }
 }
 
+// A stream that stops long before the others (a camera's picture lost midway, sound cut off) gives
+// an output whose end is a still picture or silence; the user is told which stream and where.
+void warn_about_streams_ending_early(const TranscodeRun& run) {
+    constexpr int64_t largest_quiet_shortfall_us = AV_TIME_BASE;
+    const auto converted = [](const SourceStream& source) { return !source.ignored && source.unit_end != AV_NOPTS_VALUE; };
+    for (size_t f = 0; f < run.files.size(); ++f) {
+        const auto in_file = [&](const SourceStream& source) { return source.file_index == static_cast<int>(f); };
+        int64_t input_end = AV_NOPTS_VALUE;
+        for (const SourceStream& source : run.sources)
+            if (in_file(source) && converted(source)) input_end = std::max(input_end, source.unit_end);
+        for (const SourceStream& source : run.sources) {
+            if (!in_file(source) || !converted(source)) continue;
+            const int64_t shortfall = input_end - source.unit_end;
+            if (shortfall <= largest_quiet_shortfall_us) continue;
+            engine_printf_err("Warning: %s stream #%d.%d ends at %.2f s, %.2f s before the end of the input\n",
+                              av_get_media_type_string(source.stream->codecpar->codec_type), source.file_index,
+                              source.stream_index, static_cast<double>(source.unit_end) / AV_TIME_BASE,
+                              static_cast<double>(shortfall) / AV_TIME_BASE);
+        }
+    }
+}
+
 // A decoded stream that gave not one picture or sound frame could not be read at all; an output
 // without it is not the conversion that was asked for.
 void require_decoded_sources(const TranscodeRun& run) {
@@ -235,6 +257,9 @@ int run_transcode_loop(TranscodeRun& run) {
     finish_run(run);
     const bool stopped = engine.quit_key_pressed || engine_stop_requested() || received_signal.load();
     if (!stopped) require_decoded_sources(run);
-    if (inputs_ran_out) warn_about_short_inputs(run);
+    if (inputs_ran_out) {
+        warn_about_short_inputs(run);
+        warn_about_streams_ending_early(run);
+    }
     return 0;
 }

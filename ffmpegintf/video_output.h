@@ -1,12 +1,7 @@
-// The video output path: deinterlacing, frame-rate sync, crop/scale/pad and encoding.
+// The video output path: frame-rate sync, crop/scale/pad and encoding.
 #pragma once
 
 #include "transcode.h"
-
-// With -deinterlace, replaces `picture` by a deinterlaced copy of the same size and properties;
-// the picture then owns the copy's buffers itself (so an encoder that keeps a reference to it stays
-// valid), and `buffer_out` stays empty. Formats other than 8-bit planar YUV pass unchanged.
-void preprocess_picture(SourceStream& source, AVFrame* picture, FramePtr& buffer_out);
 
 // Keeps the target's frame rate. With -vsync 0 `picture` is output once, at its own time. Else each
 // output instant shows the source picture nearest to it: `picture` is held until the next one comes, and the held one is output for every instant

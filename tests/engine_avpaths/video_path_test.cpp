@@ -184,16 +184,63 @@ TEST_F(VideoPath, FrameLimitStopsOutput) {
     out.finish();
 }
 
-TEST_F(VideoPath, DeinterlacingRemovesTheCombOfTheSecondField) {
-    engine.deinterlace = 1;
-    FramePtr picture = source_picture(16, 8, 0);
-    for (int y = 1; y < 8; y += 2) memset(picture->data[0] + y * picture->linesize[0], bright, 16);
-    FramePtr buffer;
-    preprocess_picture(source, picture.get(), buffer);
-    ASSERT_EQ(16, picture->width);
-    ASSERT_EQ(8, picture->height);
-    for (int y = 0; y < 8; ++y)
-        for (int x : {0, 15}) EXPECT_NEAR(dark, picture->data[0][y * picture->linesize[0] + x], 2) << "row " << y;
+// Interlaced picture `n` of an edge moving right 8 pixels a picture: bright left of the edge, dark
+// right of it; the second field was taken half a picture later, its edge 4 pixels further on.
+FramePtr moving_edge_fields(int n, bool moving) {
+    FramePtr frame = source_picture(64, 32, 0);
+    for (int y = 0; y < 32; ++y) {
+        const int edge = 16 + (moving ? 8 * n + (y % 2) * 4 : 0);
+        memset(frame->data[0] + y * frame->linesize[0], bright, edge);
+    }
+    frame->interlaced_frame = 1;
+    frame->top_field_first = 1;
+    frame->pts = n * 40000;
+    return frame;
+}
+
+// Columns of the row that are neither bright nor dark: the width of the edge.
+int edge_width(const AVFrame* picture, int row) {
+    int width = 0;
+    for (int x = 0; x < picture->width; ++x) {
+        const int luma = picture->data[0][row * picture->linesize[0] + x];
+        width += luma > dark + 40 && luma < bright - 40;
+    }
+    return width;
+}
+
+int edge_position(const AVFrame* picture, int row) {
+    for (int x = 0; x < picture->width; ++x)
+        if (picture->data[0][row * picture->linesize[0] + x] < (dark + bright) / 2) return x;
+    return picture->width;
+}
+
+TEST(Deinterlacing, AMovingEdgeStaysAsSharpAsAStillOne) {
+    for (bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "still");
+        Deinterlacer deinterlacer(false);
+        std::vector<FramePtr> out;
+        auto take = [&] {
+            for (FramePtr picture(av_frame_alloc()); deinterlacer.next(picture.get()); picture.reset(av_frame_alloc()))
+                out.push_back(std::move(picture));
+        };
+        for (int n = 0; n < 5; ++n) {
+            ASSERT_TRUE(deinterlacer.push(moving_edge_fields(n, moving).get()));
+            take();
+        }
+        deinterlacer.finish();
+        take();
+        ASSERT_EQ(5u, out.size()) << "one picture out for each picture in";
+        const AVFrame* middle = out[2].get();
+        EXPECT_EQ(80000, middle->pts);
+        EXPECT_EQ(0, middle->interlaced_frame);
+        int lowest = middle->width, highest = 0;
+        for (int row = 4; row < 28; ++row) {
+            EXPECT_LE(edge_width(middle, row), 2) << "row " << row;
+            lowest = std::min(lowest, edge_position(middle, row));
+            highest = std::max(highest, edge_position(middle, row));
+        }
+        EXPECT_LE(highest - lowest, 1) << "the fields' edges are not lined up (comb)";
+    }
 }
 
 std::string file_contents(const std::string& path) {

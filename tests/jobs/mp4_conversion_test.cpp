@@ -112,9 +112,14 @@ TEST(Mp4Conversion, H264AndAacLcAtTheChosenSizeWithTheIndexFirst) {
     EXPECT_EQ(sound->channels, 2);
     EXPECT_EQ(sound->decode_errors, 0);
 
+    // Each stream lasts as long as the source's own (whose sound runs a little past its pictures):
+    // the pictures to within a frame, the sound to within a sound frame of the source's codec and
+    // one of the output's.
     const double frame = 1.0 / 24;
     EXPECT_NEAR(video->duration, original_video->duration, frame);
-    EXPECT_NEAR(sound->duration, video->duration, frame);
+    const StreamSummary* original_sound = stream_of(original, "audio");
+    ASSERT_NE(original_sound, nullptr);
+    EXPECT_NEAR(sound->duration, original_sound->duration, 2 * 1024.0 / 44100);
 
     const std::vector<TopLevelBox> boxes = top_level_boxes(job.engine_output_path);
     ASSERT_FALSE(boxes.empty());

@@ -105,7 +105,11 @@ void TimedWriter::encode_video(TimedStream& out, const TimedVideo& video) {
     long long index = 0;
     for (double time : video.times) {
         check(av_frame_make_writable(picture.get()), "picture");
-        if (clip_.cues.starts.empty())
+        if (video.interlaced_moving_edge) {
+            fill_moving_edge_fields(picture.get(), index++);
+            picture->interlaced_frame = 1;
+            picture->top_field_first = 1;
+        } else if (clip_.cues.starts.empty())
             fill_picture(picture.get(), index++);
         else
             fill_cue_picture(picture.get(), clip_.cues, time);
@@ -160,6 +164,10 @@ void TimedWriter::write() {
         encoder->gop_size = 12;
         encoder->sample_aspect_ratio = {1, 1};
         if (video.cover_picture) encoder->color_range = AVCOL_RANGE_JPEG;
+        if (video.interlaced_moving_edge) {
+            encoder->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+            encoder->field_order = AV_FIELD_TT;
+        }
         TimedStream& out = open_stream(codec, std::move(encoder), video.encoder_options);
         if (video.cover_picture) out.stream->disposition |= AV_DISPOSITION_ATTACHED_PIC;
         if (video.rotation) {

@@ -22,6 +22,9 @@ struct TimedVideo {
     int drop_pts_every = 0;          // every n-th packet loses its presentation time (0: none)
     int repeat_time_every = 0;       // every n-th packet carries the time of the packet before (0: none)
     bool cover_picture = false;      // a still picture stored with the media (cover art), e.g. mjpeg
+    // Coded as interlaced, top field first, the stream flagged so: the picture is an edge moving
+    // right 8 pixels a picture, its second field taken half a picture later (4 pixels on).
+    bool interlaced_moving_edge = false;
 };
 
 struct SoundPiece {

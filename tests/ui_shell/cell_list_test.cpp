@@ -164,7 +164,8 @@ TEST_F(CellList, TheStretchColumnTakesTheSpaceTheOthersDoNotNeed) {
     list.SetColumnMinimumWidth(2, 90);
     list.show();
     const auto needs = [this](int column) {
-        return std::max(list.sizeHintForColumn(column), list.horizontalHeader()->sectionSizeHint(column));
+        return std::max(static_cast<QAbstractItemView&>(list).sizeHintForColumn(column),
+                        list.horizontalHeader()->sectionSizeHint(column));
     };
     const int others_need = needs(0) + std::max(needs(2), 90);
     const int name_needs = needs(1);
