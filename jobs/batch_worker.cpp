@@ -339,6 +339,7 @@ private:
             result.message = running.size_failure;
         } else if (exited_well && file_has_data(running.temporary)) {
             kept = commit(running, job, result);
+            if (result.outcome == JobOutcome::Completed) result.note = running.output.picture_note();
         } else if (running.stopped_by != Watchdog::Quiet) {
             result.outcome = JobOutcome::Failed;
             result.message = running.stopped_by == Watchdog::Silent
@@ -399,11 +400,20 @@ private:
         return "the converter ended with status " + std::to_string(exit.code);
     }
 
+    // "Completed", "Completed with a warning, HDR converted to SDR", "Failed", ...
+    static std::string row_end_text(const JobResult& result) {
+        std::string text = outcome_text(result.outcome);
+        if (result.outcome != JobOutcome::Completed) return text;
+        if (!result.warning.empty()) text += " with a warning";
+        if (!result.note.empty()) text += ", " + result.note;
+        return text;
+    }
+
     void show_row_end(size_t index) {
         const JobResult& result = results_[index];
         tally_.set_ended(index, result.outcome);
         view_.HideCellProgress(row(index), PROGRESS_COLUMN);
-        view_.SetCellText(row(index), PROGRESS_COLUMN, outcome_text(result.outcome));
+        view_.SetCellText(row(index), PROGRESS_COLUMN, row_end_text(result));
         if (result.outcome == JobOutcome::Failed) view_.ShowJobFailure(row(index), result.message);
         if (result.outcome == JobOutcome::Completed && !result.warning.empty())
             view_.ShowJobWarning(row(index), result.warning);

@@ -16,6 +16,8 @@ struct JobResult {
     std::string message;      // Failed: why, in words for the user: the converter's own error line
     std::string log_path;     // the job's console output ("" when no log could be kept)
     std::string warning;      // Completed: the converter's last "Warning: ..." line, if any
+    std::string note;         // Completed: what the converter changed that the viewer will see
+                              // ("HDR converted to SDR"), if anything
     std::string output_path;  // Completed: where the output is (final_path, a free "title (n)", or
                               // where it was saved when its name could not be given)
 };

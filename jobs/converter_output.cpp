@@ -6,6 +6,7 @@
 namespace {
 
 constexpr const char* kWarningStart = "Warning:";
+constexpr const char* kHdrNote = "HDR converted to SDR";
 
 // The number after `key` in the line, if the key is there and a number follows (blanks allowed).
 bool number_after(const std::string& line, const char* key, double& value) {
@@ -91,4 +92,5 @@ void ConverterOutput::take_line(const std::string& raw) {
     }
     last_message_ = line;
     if (line.rfind(kWarningStart, 0) == 0) last_warning_ = line;
+    if (line.find(kHdrNote) != std::string::npos) picture_note_ = kHdrNote;
 }

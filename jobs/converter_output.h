@@ -38,6 +38,8 @@ public:
     const std::string& last_message() const { return last_message_; }
     // The last line of standard error that begins with "Warning:".
     const std::string& last_warning() const { return last_warning_; }
+    // "HDR converted to SDR" once the converter said it tone-mapped a picture stream, else "".
+    const std::string& picture_note() const { return picture_note_; }
     // The converter's fatal error as it marked it, without the mark ("" when it marked none).
     const std::string& fatal_message() const { return fatal_message_; }
 
@@ -55,5 +57,6 @@ private:
     long advances_ = 0;
     std::string last_message_;
     std::string last_warning_;
+    std::string picture_note_;
     std::string fatal_message_;
 };

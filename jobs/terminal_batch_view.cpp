@@ -150,7 +150,7 @@ void TerminalBatchView::finish_row(int row, const std::string& outcome) {
 void TerminalBatchView::SetCellText(int row, int column, const std::string& text) {
     // A failure's line waits for its reason (ShowJobFailure).
     if (!valid(row, column) || text == "Failed") return;
-    if (text == "Completed") rows_[row].percent = 100;
+    if (text.rfind("Completed", 0) == 0) rows_[row].percent = 100;
     finish_row(row, text);
 }
 

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -93,8 +94,13 @@ bool probe_frame_rate(const std::string& path, int& numerator, int& denominator,
         return false;
     }
     // The average rate is what the pictures really come at; the base rate is only the finest
-    // step of their timestamps, which for some containers is far above it.
-    for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
+    // step of their timestamps, which for some containers is far above it. Where the two agree
+    // within a per cent the base rate is the exact one: an average over a short clip comes out as
+    // 1875/74 for 25 pictures a second, which no output frame grid should take.
+    const AVRational average = stream->avg_frame_rate, base = stream->r_frame_rate;
+    const bool base_is_exact = average.num > 0 && average.den > 0 && base.num > 0 && base.den > 0 &&
+                               std::abs(av_q2d(base) / av_q2d(average) - 1.0) < 0.01;
+    for (const AVRational rate : {base_is_exact ? base : average, base}) {
         if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= MAX_SOURCE_FRAME_RATE) {
             const AVRational reduced = av_mul_q(rate, AVRational{1, 1});
             numerator = reduced.num;

@@ -40,10 +40,13 @@ TEST(FitPicture, ZoomTable) {
         {640, 480, SUBQCIF, Stretch, 128, 96, 0, 0},
         {720, 576, QCIF, LetterBox, 176, 140, 2, 0},
         {720, 576, QCIF, PanAndScan, 180, 144, 0, 2},
-        {720, 480, SUBQCIF, LetterBox, 128, 86, 6, 0},
+        // An odd band (5 rows, 2.39:1 likewise) would make the picture two rows taller than its
+        // target: the exact fit takes the nearest height whose bands are even.
+        {720, 480, SUBQCIF, LetterBox, 128, 84, 6, 0},
         {1280, 720, QCIF, LetterBox, 176, 100, 22, 0},
-        {1280, 720, SUBQCIF, PanAndScan, 170, 96, 0, 22},
-        {854, 480, QCIF, LetterBox, 176, 98, 24, 0},
+        // Likewise two columns narrower: the exact fit cuts 4:3 out of the source itself.
+        {1280, 720, SUBQCIF, PanAndScan, 448, 96, 0, 160},
+        {854, 480, QCIF, LetterBox, 176, 100, 22, 0},
         {352, 288, QCIF, LetterBox, 176, 144, 0, 0},
         {352, 288, CIF, PanAndScan, 352, 288, 0, 0},
         {480, 640, QCIF, Stretch, 176, 144, 0, 0},

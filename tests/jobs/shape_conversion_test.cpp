@@ -74,9 +74,9 @@ TEST(ShapedSources, GeometryByNumbers) {
         {PHONE_180, "-s?176x100?-padtop?22?-padbottom?22?-cropleft?0?-cropright?0?-aspect?176:144",
          "-s?640x360?-padtop?0?-padbottom?0?-padleft?0?-padright?0?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0"
          "?-aspect?640:360"},
-        // 2.39:1 in 3GP keeps the fixed arithmetic of square-pixel wide sources (an odd pad of 35
-        // made even: 146 rows).
-        {SCOPE, "-s?176x74?-padtop?36?-padbottom?36?-cropleft?0?-cropright?0?-aspect?176:144",
+        // 2.39:1 in 3GP: an odd pad of 35 made even would give 146 rows, so the bands come from
+        // the exact fit.
+        {SCOPE, "-s?176x72?-padtop?36?-padbottom?36?-cropleft?0?-cropright?0?-aspect?176:144",
          "-s?640x268?-padtop?46?-padbottom?46?-padleft?0?-padright?0?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0"
          "?-aspect?640:360"},
     };

@@ -287,11 +287,11 @@ TEST(SizeLimitedBatch, RealJobsLandUnderTheirLimit) {
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p <= kFirstPassPercent; }));
         const std::string log = contents(result.log_path);
-        EXPECT_EQ(count_of(log, "-pass?1"), 1);
-        EXPECT_GE(count_of(log, "-pass?2"), 1);
-        EXPECT_LE(count_of(log, "-pass?2"), 3);
+        EXPECT_EQ(count_of(log, " -pass 1 "), 1);
+        EXPECT_GE(count_of(log, " -pass 2 "), 1);
+        EXPECT_LE(count_of(log, " -pass 2 "), 3);
         std::printf("size-limited job, format %d: %lld of %lld bytes, %d second passes\n", format,
-                    static_cast<long long>(size), static_cast<long long>(settings.max_size_bytes), count_of(log, "-pass?2"));
+                    static_cast<long long>(size), static_cast<long long>(settings.max_size_bytes), count_of(log, " -pass 2 "));
     }
 }
 
