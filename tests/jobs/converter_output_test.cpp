@@ -19,6 +19,16 @@ TEST(ConverterOutput, TheMarkedFatalLineIsTheReasonWhateverFollowsIt) {
     EXPECT_EQ(unmarked.fatal_message(), "");
 }
 
+TEST(ConverterOutput, WarningsAndToneMappingAreKeptForTheRow) {
+    ConverterOutput output(100, 0);
+    EXPECT_EQ(output.picture_note(), "");
+    output.add_error_text("  Stream #0.0 -> #0.0: HDR converted to SDR\n");
+    output.add_error_text("Warning: video stream #0.0 ends at 1.60 s, 6.40 s before the end of the input\n");
+    output.add_error_text("frame=   10 fps=0 q=2.0 size=1kB time=0.6    \r");
+    EXPECT_EQ(output.picture_note(), "HDR converted to SDR");
+    EXPECT_EQ(output.last_warning(), "Warning: video stream #0.0 ends at 1.60 s, 6.40 s before the end of the input");
+}
+
 TEST(ConverterOutput, OnlyStatusLinesThatGoFurtherCountAsProgress) {
     ConverterOutput output(100, 10.0);
     const struct {
