@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "size_limit.h"
+#include "temporary_output.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::string with_thousands(std::int64_t value) {
 }  // namespace
 
 SizeLimitedJob::SizeLimitedJob(const ConversionJob& job, std::string temporary)
-    : tokens_(job.tokens), temporary_(std::move(temporary)), statistics_prefix_(temporary_ + ".pass"),
+    : tokens_(job.tokens), temporary_(std::move(temporary)), statistics_prefix_(statistics_prefix(temporary_)),
       limit_(job.size_limit.limit_bytes), other_bytes_(job.size_limit.other_bytes),
       video_rate_(job.size_limit.video_bits_per_second) {
     if (!tokens_.empty()) tokens_.back() = temporary_;
@@ -77,12 +78,7 @@ SizeLimitedJob::~SizeLimitedJob() {
     for (const std::string& path : statistics_files()) std::remove(path.c_str());
 }
 
-std::vector<std::string> SizeLimitedJob::statistics_files() const {
-    // The engine's log of the first video stream, and the H.264 encoder's own file with its
-    // macroblock tree and the files both are written to before they are renamed.
-    const std::string x264 = statistics_prefix_ + "-x264.log";
-    return {statistics_prefix_ + "-0.log", x264, x264 + ".temp", x264 + ".mbtree", x264 + ".mbtree.temp"};
-}
+std::vector<std::string> SizeLimitedJob::statistics_files() const { return ::statistics_files(temporary_); }
 
 std::vector<std::string> SizeLimitedJob::arguments() const {
     std::vector<std::string> arguments = tokens_;

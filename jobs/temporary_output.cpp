@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTagStart = ".part-";
 constexpr const char* kExtensions[] = {".3gp", ".3g2", ".mp4"};
+constexpr const char* kStatisticsTag = ".pass";
+constexpr const char* kStatisticsSuffixes[] = {"-0.log", "-x264.log", "-x264.log.temp", "-x264.log.mbtree",
+                                               "-x264.log.mbtree.temp"};
 constexpr size_t kIdDigits = 8;
 constexpr const char* kUnknownId = "00000000";
 
@@ -111,8 +114,19 @@ bool is_number(const std::string& text) {
     return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The owner of a temporary output's name; false for any other name.
-bool read_owner(const std::string& name, OwnerTag& owner) {
+// `name` without a statistics file's suffix, as the temporary output it belongs to is named.
+std::string without_statistics_suffix(const std::string& name) {
+    const size_t tag = name.rfind(kStatisticsTag);
+    if (tag == std::string::npos) return name;
+    for (const char* suffix : kStatisticsSuffixes)
+        if (name.compare(tag + std::strlen(kStatisticsTag), std::string::npos, suffix) == 0) return name.substr(0, tag);
+    return name;
+}
+
+// The owner of a temporary output's name, or of one of its statistics files; false for any other
+// name.
+bool read_owner(const std::string& file_name, OwnerTag& owner) {
+    const std::string name = without_statistics_suffix(file_name);
     if (name.empty() || name[0] != '.') return false;
     const size_t tag = name.rfind(kTagStart);
     const size_t dot = name.rfind('.');
@@ -176,6 +190,14 @@ std::string cut_title(std::string title) {
     while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
     title.resize(end);
     return title;
+}
+
+std::string statistics_prefix(const std::string& temporary) { return temporary + kStatisticsTag; }
+
+std::vector<std::string> statistics_files(const std::string& temporary) {
+    std::vector<std::string> files;
+    for (const char* suffix : kStatisticsSuffixes) files.push_back(statistics_prefix(temporary) + suffix);
+    return files;
 }
 
 int remove_leftover_outputs(const std::string& folder) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Titles in file names the program makes beyond the user's own are cut to this many bytes, which
 // keeps them well under the file systems' 255.
@@ -21,10 +22,18 @@ std::string cut_title(std::string title);
 // commits it.
 std::string create_temporary_output(const std::string& output_path, std::string& error);
 
+// The two-pass statistics files of the job writing `temporary`: the engine's log of the first video
+// stream, and the H.264 encoder's own file with its macroblock tree and the files both are written
+// to before they are renamed. They carry the temporary output's name, so that they are told apart
+// and cleared up with it.
+std::string statistics_prefix(const std::string& temporary);
+std::vector<std::string> statistics_files(const std::string& temporary);
+
 // Removes from `folder` the temporary outputs of programs that are gone: only hidden regular files
 // of this user, named as create_temporary_output() names them, whose tag names this machine and
-// either an earlier boot or, in this process-id namespace, a process that no longer runs. A file made read-only is kept: that is how a
-// finished output that could not be named is kept for the user. Answers how many were removed.
+// either an earlier boot or, in this process-id namespace, a process that no longer runs, and the
+// statistics files beside them. A file made read-only is kept: that is how a finished output that
+// could not be named is kept for the user. Answers how many were removed.
 int remove_leftover_outputs(const std::string& folder);
 
 // Makes `temporary` read-only so that remove_leftover_outputs() keeps it.

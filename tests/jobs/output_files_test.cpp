@@ -95,6 +95,11 @@ TEST(LeftoverOutputs, OnlyThoseOfProgramsThatAreGoneAreRemoved) {
     } cases[] = {
         {tagged_name("killed", with(3, dead_pid), ".3gp"), true},
         {tagged_name("killed mp4", with(3, dead_pid), ".mp4"), true},
+        // A killed two-pass job's statistics, but nothing else that merely starts like them.
+        {tagged_name("killed mp4", with(3, dead_pid), ".mp4") + ".pass-0.log", true},
+        {tagged_name("killed mp4", with(3, dead_pid), ".mp4") + ".pass-x264.log.mbtree", true},
+        {tagged_name("killed mp4", with(3, dead_pid), ".mp4") + ".pass-notes.log", false},
+        {tagged_name("killed mp4", with(3, dead_pid), ".mp4") + ".pass-0.log.txt", false},
         {tagged_name("pid used again", with(4, "1"), ".3g2"), true},  // this pid, another start
         {tagged_name("earlier boot", with(1, other_id), ".3gp"), true},
         {tagged_name("other machine", with(0, other_id), ".3gp"), false},
@@ -116,10 +121,13 @@ TEST(LeftoverOutputs, OnlyThoseOfProgramsThatAreGoneAreRemoved) {
 
     int expected_removed = 0;
     for (const auto& c : cases) expected_removed += c.removed ? 1 : 0;
+    const std::string our_statistics = statistics_files(ours).front();
+    std::ofstream(our_statistics) << "first pass";
     EXPECT_EQ(remove_leftover_outputs(dir.path()), expected_removed);
 
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir.file(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(fs::exists(ours)) << "this program's own file is at work";
+    EXPECT_TRUE(fs::exists(our_statistics));
     EXPECT_TRUE(fs::exists(dir.file(kept)));
     EXPECT_TRUE(fs::is_directory(dir.file(folder)));
 }
