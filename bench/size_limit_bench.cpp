@@ -1,10 +1,11 @@
 // size_limit_bench: jobs with a size limit on generated clips (still, slow pan, fast motion, noise,
 // each with sound), for each format and several limits. Prints per job the size against the limit,
-// the number of second passes and the time against a one-pass job at the same settings, then the
-// figures the limits are held to. Asserts nothing.
+// the one-pass file's, the number of second passes, the last pass's video and audio payload and
+// the time against a one-pass job at the same settings, then the figures the limits are held to.
+// Asserts nothing.
 //   size_limit_bench          5 s to 10 min, three limits per format
 //   size_limit_bench quick    5 s and 20 s, two limits per format
-//   size_limit_bench quick 3gp   the same for the 3GPP format alone
+//   size_limit_bench quick 3gp   the same for the 3GPP format alone (mp4: for MP4 alone)
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,12 +67,29 @@ Run run_job(const ConversionJob& job, const std::string& logs) {
     return {batch.results().at(0), std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
-int second_passes(const std::string& log_path) {
+std::string log_text(const std::string& log_path) {
     std::ifstream in(log_path);
-    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each run's command line opens a line of the job's log.
+int second_passes(const std::string& log) {
     int count = 0;
-    for (size_t at = log.find("-pass?2"); at != std::string::npos; at = log.find("-pass?2", at + 1)) ++count;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("cvtr ", 0) == 0 && line.find(" -pass 2 ") != std::string::npos) ++count;
     return count;
+}
+
+// The last run's payload from the converter's summary line, "video:N kB audio:N kB".
+std::string last_payload(const std::string& log) {
+    const size_t at = log.rfind("video:");
+    if (at == std::string::npos) return "?";
+    double video = 0, audio = 0;
+    if (std::sscanf(log.c_str() + at, "video:%lfkB audio:%lfkB", &video, &audio) != 2) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "v %.0f a %.0f kB", video, audio);
+    return text;
 }
 
 double median(std::vector<double> values) {
@@ -105,21 +123,30 @@ void run_case(const std::string& clip, const Scene& scene, int seconds, int form
     ConversionJob one_pass = job;
     one_pass.size_limit = {};
     const Run single = run_job(one_pass, work.string());
+    const std::int64_t single_size = single.result.outcome == JobOutcome::Completed
+                                         ? static_cast<std::int64_t>(fs::file_size(single.result.output_path, ignored))
+                                         : 0;
     if (!single.result.output_path.empty()) fs::remove(single.result.output_path, ignored);
 
-    const int passes = second_passes(limited.result.log_path);
+    const std::string log = log_text(limited.result.log_path);
+    const int passes = second_passes(log);
     const double fill = 100.0 * static_cast<double>(size) / static_cast<double>(limit);
+    const double single_fill = 100.0 * static_cast<double>(single_size) / static_cast<double>(limit);
     const double ratio = single.seconds > 0 ? limited.seconds / single.seconds : 0;
     ++tally.jobs;
     if (size > limit) ++tally.over;
     if (limited.result.outcome != JobOutcome::Completed) ++tally.failed;
     if (passes >= 2) ++tally.third_pass;
-    if (limited.result.outcome == JobOutcome::Completed && job.size_limit.summary.rfind("fits", 0) == 0)
-        tally.binding_fill.push_back(fill);
+    // The limit binds where one pass at the same rate fills it too: content too plain to use the
+    // rate (a still picture at the finest quantiser) makes a smaller file either way.
+    const bool binds = job.size_limit.summary.rfind("fits", 0) == 0 && single_fill >= 85.0;
+    if (limited.result.outcome == JobOutcome::Completed && binds) tally.binding_fill.push_back(fill);
     if (limited.result.outcome == JobOutcome::Completed) tally.time_ratio.push_back(ratio);
-    std::printf("%-11s %4d s  %-5s %-7s %6.1f %%  passes %d  %5.1f s vs %5.1f s one pass (x%.2f)  %s%s\n", scene.name,
-                seconds, format == FILE_FORMAT_MP4 ? "MP4" : "3GPP", size_limit_text(limit).c_str(), fill, passes,
-                limited.seconds, single.seconds, ratio, job.size_limit.summary.c_str(),
+    std::printf("%-11s %4d s  %-5s %-7s %6.1f %% (one pass %5.1f %%%s)  passes %d  %-18s %5.1f s vs %5.1f s (x%.2f)  "
+                "%s%s\n",
+                scene.name, seconds, format == FILE_FORMAT_MP4 ? "MP4" : "3GPP", size_limit_text(limit).c_str(), fill,
+                single_fill, binds ? ", binds" : "", passes, last_payload(log).c_str(), limited.seconds, single.seconds,
+                ratio, job.size_limit.summary.c_str(),
                 limited.result.outcome == JobOutcome::Completed ? "" : (" FAILED: " + limited.result.message).c_str());
     std::fflush(stdout);
 }
@@ -129,9 +156,11 @@ void run_case(const std::string& clip, const Scene& scene, int seconds, int form
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::string(argv[1]) == "quick";
     const bool only_3gp = argc > 2 && std::string(argv[2]) == "3gp";
+    const bool only_mp4 = argc > 2 && std::string(argv[2]) == "mp4";
     const std::vector<int> lengths = quick ? std::vector<int>{5, 20} : std::vector<int>{5, 60, 600};
     const std::int64_t KB = 1000, MB = 1000 * KB;
-    const std::vector<std::int64_t> limits_3gp = quick ? std::vector<std::int64_t>{300 * KB, 1 * MB}
+    const std::vector<std::int64_t> limits_3gp = only_mp4 ? std::vector<std::int64_t>{}
+                                                 : quick    ? std::vector<std::int64_t>{300 * KB, 1 * MB}
                                                        : std::vector<std::int64_t>{300 * KB, 1 * MB, 10 * MB};
     const std::vector<std::int64_t> limits_mp4 = only_3gp ? std::vector<std::int64_t>{}
                                                  : quick  ? std::vector<std::int64_t>{1 * MB, 3500 * KB}

@@ -321,7 +321,8 @@ private:
             return false;
         }
         const ConversionJob& job = jobs_[running.index];
-        running.output = ConverterOutput(job.expected_frames, exact_duration_seconds(job.duration_text), kFatalMarker);
+        running.output = ConverterOutput(running.passes->expected_frames(job.expected_frames),
+                                         exact_duration_seconds(job.duration_text), kFatalMarker);
         running.last_output = Clock::now();
         running.advances = 0;
         running.last_advance = running.last_output;
@@ -339,7 +340,7 @@ private:
             result.message = running.size_failure;
         } else if (exited_well && file_has_data(running.temporary)) {
             kept = commit(running, job, result);
-            if (result.outcome == JobOutcome::Completed) result.note = running.output.picture_note();
+            if (result.outcome == JobOutcome::Completed) result.note = row_note(running);
         } else if (running.stopped_by != Watchdog::Quiet) {
             result.outcome = JobOutcome::Failed;
             result.message = running.stopped_by == Watchdog::Silent
@@ -357,6 +358,14 @@ private:
         // Its whole end is in the file before the row offers it.
         running.log.reset();
         show_row_end(running.index);
+    }
+
+    // What the row adds to "Completed": the picture's conversion and what a size limit changed.
+    static std::string row_note(const RunningJob& running) {
+        std::string note = running.output.picture_note();
+        const std::string limited = running.passes ? running.passes->note() : std::string();
+        if (!note.empty() && !limited.empty()) note += ", ";
+        return note + limited;
     }
 
     // Gives the finished file its name; when that fails, a visible name beside it, and failing

@@ -21,6 +21,9 @@ constexpr double kRetryShare = 0.96;
 // The MPEG-4 rate control's tolerance, in seconds of the video rate.
 constexpr int kToleranceSeconds = 2;
 
+// A frame rate lowered for busy pictures leaves this much room over what the first pass measured.
+constexpr double kBusyMargin = 1.15;
+
 // The MPEG-4 encoder's coarsest quantiser in its statistics' units (31 x its lambda step, 118).
 constexpr double kCoarsestQuality = 31.0 * 118.0;
 
@@ -50,6 +53,12 @@ double fewest_video_bits_per_second(const std::string& statistics, double frames
 std::int64_t file_size(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+std::string rate_text(double frames_per_second) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", frames_per_second);
+    return text;
 }
 
 std::string with_thousands(std::int64_t value) {
@@ -104,14 +113,17 @@ std::vector<std::string> SizeLimitedJob::arguments() const {
 SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     if (!ended_well) return Next::Done;
     if (second_passes_ == 0) {
-        second_passes_ = 1;
         const double fewest = h264_ ? 0 : fewest_video_bits_per_second(statistics_prefix_ + "-0.log", frames_per_second_);
         if (fewest > static_cast<double>(video_rate_)) {
+            // Measured again at the lower rate: fewer pictures each change more.
+            if (lower_frame_rate(fewest)) return Next::Run;
             failure_ = "the pictures are too busy for " + size_limit_text(limit_) + ": the video needs at least " +
                        std::to_string(std::llround(fewest / 1000)) + " kbit/s where " +
-                       std::to_string(video_rate_ / 1000) + " kbit/s are left; choose a lower frame rate or picture size";
+                       std::to_string(video_rate_ / 1000) + " kbit/s are left, even at " +
+                       rate_text(frames_per_second_) + " fps; choose a smaller picture size";
             return Next::Failed;
         }
+        second_passes_ = 1;
         return Next::Run;
     }
     const std::int64_t size = file_size(temporary_);
@@ -126,6 +138,27 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     video_rate_ = std::max<std::int64_t>(1000, std::llround(static_cast<double>(video_rate_) * wanted_video / made_video));
     ++second_passes_;
     return Next::Run;
+}
+
+bool SizeLimitedJob::lower_frame_rate(double fewest_bits_per_second) {
+    const double fitting = frames_per_second_ * static_cast<double>(video_rate_) / fewest_bits_per_second / kBusyMargin;
+    int lower = 0;
+    for (int index = 0; index < FRAME_RATE_SAME_AS_SOURCE; ++index) {
+        const int rate = frames_per_second(index);
+        if (rate < frames_per_second_ - 0.01 && (lower == 0 || rate <= fitting)) lower = rate;
+    }
+    const auto rate = std::find(tokens_.begin(), tokens_.end(), "-r");
+    if (lower == 0 || rate == tokens_.end() || rate + 1 == tokens_.end()) return false;
+    *(rate + 1) = std::to_string(lower);
+    if (planned_frames_per_second_ == 0) planned_frames_per_second_ = frames_per_second_;
+    frames_per_second_ = lower;
+    note_ = "at " + std::to_string(lower) + " fps for its busy pictures";
+    return true;
+}
+
+int SizeLimitedJob::expected_frames(int planned) const {
+    if (planned_frames_per_second_ == 0) return planned;
+    return static_cast<int>(std::lround(planned * frames_per_second_ / planned_frames_per_second_));
 }
 
 int SizeLimitedJob::overall_percent(int run_percent) {

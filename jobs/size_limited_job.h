@@ -17,7 +17,8 @@ public:
         Done,    // the last run made a file within the limit, or did not end well (the worker
                  // then treats it as any failed run)
         Failed,  // the file is over the limit and no try is left, or the first pass showed that
-                 // the pictures cannot be made that small: failure() says so
+                 // the pictures cannot be made that small even at the lowest frame rate:
+                 // failure() says so
     };
 
     // `temporary` is the job's hidden output, which every run writes; the first-pass statistics
@@ -34,6 +35,11 @@ public:
     Next after_run(bool ended_well);
     // Next::Failed: why, with the size the file reached or the rate the pictures need.
     const std::string& failure() const { return failure_; }
+    // What the job changed from its plan for the row, e.g. "at 10 fps for its busy pictures"; ""
+    // when nothing.
+    const std::string& note() const { return note_; }
+    // The pictures the running pass makes, from those the plan counted on.
+    int expected_frames(int planned) const;
 
     // The job's percentage over all its runs from the running one's: the first pass fills the
     // first part of the bar, the second pass the rest (a further second pass fills it again).
@@ -45,17 +51,24 @@ public:
     std::vector<std::string> statistics_files() const;
 
 private:
+    // The first pass showed that even the coarsest quantiser needs `fewest_bits_per_second`, more
+    // than the budget: lowers the job's frame rate, within the format's list, to one where the
+    // pictures fit, for the first pass to measure again. False when there is no lower rate.
+    bool lower_frame_rate(double fewest_bits_per_second);
+
     std::vector<std::string> tokens_;  // the job's tokens with the temporary output as last one
     std::string temporary_;
     std::string statistics_prefix_;
     bool h264_ = false;
     double frames_per_second_ = 0;  // the job's "-r", 0 when it keeps the source's
+    double planned_frames_per_second_ = 0;  // the plan's, once the rate was lowered
     std::int64_t limit_ = 0;
     std::int64_t other_bytes_ = 0;
     std::int64_t video_rate_ = 0;
     int second_passes_ = 0;  // 0 while the first pass runs
     int shown_percent_ = 0;
     std::string failure_;
+    std::string note_;
 };
 
 // The share of the bar the first pass fills, in per cent: the measured time of a first pass

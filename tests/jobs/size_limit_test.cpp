@@ -204,25 +204,48 @@ TEST(SizeLimitedJob, RetriesOverTheLimitThenGivesUp) {
 }
 
 // The first pass's statistics tell when even the coarsest quantiser makes more than the budget:
-// the job fails there with the rate the pictures need, instead of starting a second pass that
-// the encoder refuses.
-TEST(SizeLimitedJob, FirstPassShowsPicturesTooBusyForTheBudget) {
+// the job then measures again at a frame rate where the pictures would fit, and fails with the
+// rate they need only when even the lowest rate is too much, instead of starting a second pass
+// that the encoder refuses.
+TEST(SizeLimitedJob, BusyPicturesLowerTheFrameRateOrFail) {
     TempDir dir;
     const std::string output = dir.file(".out.part.3gp");
-    for (const int picture_bits : {4000, 12000}) {
-        SizeLimitedJob job(limited_job(100 * KB), output);  // 80 kbit/s at 15 fps: 5333 bits a picture
-        std::ofstream statistics(job.statistics_files().front());
+    const auto write_statistics = [](const SizeLimitedJob& job, int picture_bits) {
+        std::ofstream statistics(job.statistics_files().front(), std::ios::trunc);
         // Quality 3658 is the coarsest quantiser: the bits then stay as they are.
         for (int picture = 0; picture < 30; ++picture)
             statistics << "in:" << picture << " out:" << picture << " type:2 q:3658 itex:0 ptex:" << picture_bits - 1
                        << " mv:0 misc:0 fcode:1 bcode:1 mc-var:0 var:0 icount:0 skipcount:0 hbits:0;\n";
-        statistics.close();
-        if (picture_bits < 5333) {
-            EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Run);
+    };
+    const struct {
+        int picture_bits;      // at 15 fps, where 80 kbit/s leave 5333 bits a picture
+        const char* measured;  // the rate of a measuring pass run again, "" when none
+        const char* second;    // the second pass's rate, "" when the job fails
+    } cases[] = {
+        {4000, "", "15"},
+        {6000, "10", "10"},   // 90 kbit/s: 10 fps leave room, 12 not enough
+        {12000, "5", "5"},    // 180 kbit/s: only 5 fps fit
+        {30000, "5", ""},     // 450 kbit/s: 150 even at 5 fps
+    };
+    for (const auto& c : cases) {
+        SizeLimitedJob job(limited_job(100 * KB), output);
+        write_statistics(job, c.picture_bits);
+        if (*c.measured) {
+            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run) << c.picture_bits;
+            EXPECT_EQ(value_after(job.arguments(), "-pass"), "1");
+            EXPECT_EQ(value_after(job.arguments(), "-r"), c.measured);
+            EXPECT_EQ(job.expected_frames(150), 150 * std::stoi(c.measured) / 15);
+            write_statistics(job, c.picture_bits);
+        }
+        if (*c.second) {
+            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run) << c.picture_bits;
+            EXPECT_EQ(value_after(job.arguments(), "-pass"), "2");
+            EXPECT_EQ(value_after(job.arguments(), "-r"), c.second);
+            EXPECT_EQ(job.note(), *c.measured ? std::string("at ") + c.second + " fps for its busy pictures" : "");
         } else {
             EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Failed);
-            EXPECT_EQ(job.failure(), "the pictures are too busy for 100 KB: the video needs at least 180 kbit/s where "
-                                     "80 kbit/s are left; choose a lower frame rate or picture size");
+            EXPECT_EQ(job.failure(), "the pictures are too busy for 100 KB: the video needs at least 150 kbit/s where "
+                                     "80 kbit/s are left, even at 5 fps; choose a smaller picture size");
         }
     }
 }
