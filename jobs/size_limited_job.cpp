@@ -24,6 +24,10 @@ constexpr int kToleranceSeconds = 2;
 // A frame rate lowered for busy pictures leaves this much room over what the first pass measured.
 constexpr double kBusyMargin = 1.15;
 
+// The H.264 encoder's rate tolerance, its own option (the generic bit rate tolerance does not
+// reach it).
+constexpr const char* kH264RateTolerance = "ratetol=0.1";
+
 // The MPEG-4 encoder's coarsest quantiser in its statistics' units (31 x its lambda step, 118).
 constexpr double kCoarsestQuality = 31.0 * 118.0;
 
@@ -96,7 +100,9 @@ std::vector<std::string> SizeLimitedJob::arguments() const {
     if (rate != arguments.end() && rate + 1 != arguments.end()) *(rate + 1) = std::to_string(video_rate_);
     std::vector<std::string> pass{"-pass", first_pass ? "1" : "2", "-passlogfile", statistics_prefix_};
     if (h264_) {
-        pass.insert(pass.end(), {"-stats", statistics_prefix_ + "-x264.log"});
+        // With its default tolerance the H.264 encoder's second pass lands 3 to 14 per cent under
+        // its rate on clips of seconds; a tight one brings it within about one per cent.
+        pass.insert(pass.end(), {"-stats", statistics_prefix_ + "-x264.log", "-x264-params", kH264RateTolerance});
     } else {
         // The MPEG-4 encoder's second pass steers back towards its budget only once it is off by
         // this many bits; its default, megabits, is more than a small file holds, and without it

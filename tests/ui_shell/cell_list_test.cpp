@@ -183,6 +183,28 @@ TEST_F(CellList, TheStretchColumnTakesTheSpaceTheOthersDoNotNeed) {
     }
 }
 
+// In a list too narrow for every column, the widest of the other columns give way first: a short
+// value such as a duration stays whole while a long text is cut.
+TEST_F(CellList, TheWidestColumnsGiveWayFirst) {
+    Fill(1);
+    list.InsertColumn(3, "Estimate", CellListCtrl::Align::Right, 60);
+    list.SetCellText(0, 2, "00:00:30");
+    list.SetCellText(0, 3, "291 kB, fits 300 KB at 176 x 144, 10 fps, AAC-LC 48, and more words besides");
+    list.SetStretchColumn(1);
+    list.show();
+    const auto needs = [this](int column) {
+        return std::max(static_cast<QAbstractItemView&>(list).sizeHintForColumn(column),
+                        list.horizontalHeader()->sectionSizeHint(column));
+    };
+    list.resize(needs(0) + needs(1) + needs(2) + needs(3) / 2 + list.width() - list.viewport()->width(), 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list.columnWidth(0), needs(0));
+    EXPECT_GE(list.columnWidth(2), needs(2));
+    EXPECT_LT(list.columnWidth(3), needs(3));
+    EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2) + list.columnWidth(3),
+              list.viewport()->width());
+}
+
 TEST(CellListText, ProgressTextAppearsAboveZeroOnly) {
     EXPECT_EQ(CellListCtrl::ProgressText(0, true), "");
     EXPECT_EQ(CellListCtrl::ProgressText(1, true), "1%");

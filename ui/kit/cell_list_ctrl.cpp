@@ -239,10 +239,34 @@ void CellListCtrl::SetColumnMinimumWidth(int column, int width) {
     });
 }
 
-int CellListCtrl::ContentWidth(int column) const {
-    const int minimum = static_cast<size_t>(column) < minimum_widths_.size() ? minimum_widths_[static_cast<size_t>(column)] : 0;
-    return std::max({sizeHintForColumn(column), header_->sectionSizeHint(column), minimum});
+int CellListCtrl::MinimumWidth(int column) const {
+    return static_cast<size_t>(column) < minimum_widths_.size() ? minimum_widths_[static_cast<size_t>(column)] : 0;
 }
+
+int CellListCtrl::ContentWidth(int column) const {
+    return std::max({sizeHintForColumn(column), header_->sectionSizeHint(column), MinimumWidth(column)});
+}
+
+namespace {
+
+// The largest width C for which the columns other than `skipped`, each cut to at most C, take no
+// more than `room` in all.
+long long widest_fitting_cap(const std::vector<long long>& widths, int skipped, long long room) {
+    std::vector<long long> others;
+    for (size_t column = 0; column < widths.size(); ++column)
+        if (static_cast<int>(column) != skipped) others.push_back(widths[column]);
+    std::sort(others.begin(), others.end());
+    long long narrower = 0;  // the total of the columns left whole
+    for (size_t index = 0; index < others.size(); ++index) {
+        const long long remaining = static_cast<long long>(others.size() - index);
+        const long long cap = (room - narrower) / remaining;
+        if (cap <= others[index]) return std::max(0LL, cap);
+        narrower += others[index];
+    }
+    return others.empty() ? 0 : others.back();
+}
+
+}  // namespace
 
 void CellListCtrl::FitColumns() {
     const int count = columnCount();
@@ -261,16 +285,17 @@ void CellListCtrl::FitColumns() {
     const long long stretch_needs = ContentWidth(stretch_column_);
     const long long stretch_floor = std::min(stretch_needs, room / 3);
     if (room - others < stretch_floor && others > 0) {
-        // Too narrow for every column's contents: the others give way in proportion.
+        // Too narrow for every column's contents: the widest of the others give way first, so
+        // that short values (a duration, a format) stay whole while long texts are elided.
         const long long left = std::max(0LL, room - stretch_floor);
-        long long shrunk = 0;
+        const long long cap = widest_fitting_cap(widths, stretch_column_, left);
+        others = 0;
         for (int column = 0; column < count; ++column) {
             if (column == stretch_column_) continue;
             long long& width = widths[static_cast<size_t>(column)];
-            width = width * left / others;
-            shrunk += width;
+            width = std::max(std::min(width, cap), static_cast<long long>(MinimumWidth(column)));
+            others += width;
         }
-        others = shrunk;
     } else if (room - others > stretch_needs) {
         // Room to spare once every column shows its whole contents: shared as the widths were given.
         const long long spare = room - others - stretch_needs;

@@ -104,6 +104,7 @@ private:
     void SyncHeaderCheck(int column);
     void ToggleCellCheck(int row, int column);
     void FitColumns();
+    int MinimumWidth(int column) const;
     int ContentWidth(int column) const;
     bool SelectFirstRowOnArrow(const QKeyEvent* event);
 
