@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 
 extern "C" {
@@ -38,6 +40,9 @@ double coarsest_lambda(const AVCodec* codec, const AVDictionary* options) {
     const AVOption* option = private_option(codec, "lmax");
     return option && option->default_val.i64 > 0 ? static_cast<double>(option->default_val.i64) : 31.0 * FF_QP2LAMBDA;
 }
+
+// libx264's own default for its "stats" option, which the library leaves unset.
+constexpr const char* kX264DefaultLog = "x264_2pass.log";
 
 // One record without its ';'. The fields after "misc" do not enter the budget.
 bool read_picture(const std::string& record, int& number, FirstPassPicture& picture) {
@@ -119,4 +124,16 @@ std::string second_pass_refusal(const AVCodec* codec, const AVCodecContext* enc,
     if (std::isinf(needed)) return "no bit rate is enough for a second pass with an I-frame quantiser factor of 0";
     return "bit rate " + bits_per_second_text(static_cast<double>(enc->bit_rate)) + " is below the " +
            bits_per_second_text(needed) + " the pictures of the first pass need at the coarsest quantiser";
+}
+
+int second_pass_picture_limit(const AVCodec* codec, const AVDictionary* options) {
+    if (std::strcmp(codec->name, "libx264") != 0 && std::strcmp(codec->name, "libx264rgb") != 0) return -1;
+    const AVDictionaryEntry* named = av_dict_get(options, "stats", nullptr, 0);
+    std::ifstream log(named ? named->value : kX264DefaultLog);
+    if (!log) return -1;
+    // One line per picture, each starting "in:"; the first line lists the first pass's settings.
+    int pictures = 0;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("in:", 0) == 0) ++pictures;
+    return pictures;
 }

@@ -1,11 +1,12 @@
-// The first-pass statistics of the encoders built on the MPEG video rate control (MPEG-1, MPEG-2,
-// MPEG-4 Part 2, H.263 and their kin), checked before a second pass hands them back.
+// First-pass statistics, checked before a second pass hands them back to the encoder.
 //
-// That rate control, as libavcodec 5.1 builds it, takes the whole process down on two refusals
-// it ought to report: a picture number outside the log fails an assertion (abort), and a bit rate
-// below what the pictures need at its coarsest quantiser makes avcodec_open2 free the rate
-// equation twice (heap corruption). Nothing the caller owns is involved, so the only sound course
-// is to recognise both cases here and never open the encoder with them.
+// The encoders built on the MPEG video rate control (MPEG-1, MPEG-2, MPEG-4 Part 2, H.263 and
+// their kin) read the engine's log. That rate control, as libavcodec 5.1 builds it, takes the
+// whole process down on two refusals it ought to report: a picture number outside the log fails
+// an assertion (abort), and a bit rate below what the pictures need at its coarsest quantiser
+// makes avcodec_open2 free the rate equation twice (heap corruption). Nothing the caller owns is
+// involved, so the only sound course is to recognise both cases here and never open the encoder
+// with them.
 #pragma once
 
 #include <optional>
@@ -44,3 +45,12 @@ double fewest_second_pass_bits_per_second(const std::vector<FirstPassPicture>& p
 // empty when it would not be, or when `codec` has a rate control of its own.
 std::string second_pass_refusal(const AVCodec* codec, const AVCodecContext* enc, const AVDictionary* options,
                                 const std::string& statistics, const std::string& log_name);
+
+// The H.264 encoder (libx264) keeps its own log, named by its "stats" option. Given more pictures
+// in its second pass than that log holds, it goes on in ways that differ from run to run, one of
+// which reads through a null pointer; the engine must stop short of that.
+
+// The most pictures the second pass of `codec`, about to be opened with its private `options`,
+// can be given; -1 when there is no such limit (another encoder) or the log cannot be read (the
+// encoder then refuses to open).
+int second_pass_picture_limit(const AVCodec* codec, const AVDictionary* options);

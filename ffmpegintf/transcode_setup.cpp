@@ -432,9 +432,10 @@ const AVCodec* encoder_of(TranscodeRun& run, const TargetStream& target) {
     return codec;
 }
 
-// The MPEG video encoders' rate control brings the process down on some second passes it should
-// refuse (second_pass_statistics.h): those are refused here, before it is opened.
-void refuse_unusable_second_pass(const TargetStream& target, const AVCodec* codec) {
+// Some encoders bring the process down on second passes they should refuse
+// (second_pass_statistics.h): those are refused here, before the encoder is opened, and the
+// pictures a second pass may be given are noted.
+void refuse_unusable_second_pass(TargetStream& target, const AVCodec* codec) {
     if (!(target.enc->flags & AV_CODEC_FLAG_PASS2)) return;
     const DictionaryPtr options(private_options_for(codec));
     const std::string refusal =
@@ -442,6 +443,7 @@ void refuse_unusable_second_pass(const TargetStream& target, const AVCodec* code
     if (!refusal.empty())
         engine_fatal(1, "Error while opening codec for output stream #%d.%d - %s\n", target.file_index,
                      target.stream_index, refusal.c_str());
+    target.second_pass_pictures = second_pass_picture_limit(codec, options.get());
 }
 
 void open_encoder(TranscodeRun& run, TargetStream& target) {
