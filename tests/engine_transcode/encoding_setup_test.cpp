@@ -77,6 +77,24 @@ TEST(TwoPassLog, SecondPassTheEncoderWouldRefuseEndsWithItsReason) {
     }
 }
 
+// Past the end of its own log libx264 may read through a null pointer; the run stops first.
+TEST(TwoPassLog, H264SecondPassLongerThanItsFirstStopsBeforeTheEncoderRunsOut) {
+    TempDir dir;
+    const auto pass = [&](const std::string& number, const std::string& output) {
+        return std::vector<std::string>{"-i", two_second_clip("avi", "avi"), "-an", "-vcodec", "libx264", "-b", "200k",
+                                        "-pass", number, "-passlogfile", "clip", "-stats", "clip-x264.log", output};
+    };
+    std::vector<std::string> first = pass("1", dir.file("first.mp4"));
+    first.insert(first.begin(), {"-vframes", "20"});
+    ASSERT_EQ(run_overwriting(first, dir.path()).status, 0);
+    const ProcessResult result = run_overwriting(pass("2", dir.file("second.mp4")), dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("Video encoding failed - output stream #0.0 has more pictures than the 20 of its first pass\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("second.mp4")));
+}
+
 struct LayoutCase {
     const char* name;
     const char* source_codec;
