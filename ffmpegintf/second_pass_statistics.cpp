@@ -18,11 +18,12 @@ extern "C" {
 namespace {
 
 // The prediction below lands 2 to 5 bit/s under the bit rate the rate control starts refusing at
-// (measured on 3 to 20 second clips, 176x144 and 352x288, 15 and 25 fps), and up to 0.2 % under
-// it with a strongly negative i_qoffset, which it leaves out; B-pictures, which it counts at the
-// P-pictures' quantiser, put it above. Asking for this much more keeps clear of the refusal, and
-// gives up only rates whose pictures would all be at the coarsest quantiser anyway.
-constexpr double kHeadroom = 1.01;
+// (measured for mpeg4, mpeg1video, mpeg2video, h263, msmpeg4 and flv on 3 to 20 second clips,
+// 176x144 and 352x288, 15 and 25 fps, and with lmax and i_qfactor changed), and up to 0.2 %
+// under it with a strongly negative i_qoffset, which it leaves out; B-pictures, which it counts
+// at the P-pictures' quantiser, put it above. This much more keeps clear of the refusal and gives
+// up only rates at which every picture would be at the coarsest quantiser anyway.
+constexpr double kHeadroom = 1.005;
 
 const AVOption* private_option(const AVCodec* codec, const char* name) {
     if (!codec->priv_class) return nullptr;
