@@ -101,6 +101,8 @@ struct TargetStream {
     // Output side
     FilePtr pass_log;
     std::string stats_in;             // second-pass statistics handed to the encoder
+    std::string stats_in_name;        // the file they were read from
+    int second_pass_pictures = -1;    // the most pictures the encoder's second pass takes; -1: any
     std::vector<BsfContextPtr> bitstream_filters;  // instances of the stream's filter chain
     CodedPictureInfo coded;
     double mux_time = 0.0;            // seconds: where the last packet given to the muxer ends

@@ -7,6 +7,7 @@
 #include "mpeg4_colour_header.h"
 #include "picture_rotation.h"
 #include "quit_control.h"
+#include "second_pass_statistics.h"
 #include "mpeg4_level.h"
 #include "option_ranges.h"
 #include "transcode.h"
@@ -300,6 +301,7 @@ void prepare_pass_log(TargetStream& target, int target_number) {
     }
     FilePtr log(fopen(name, "r"));
     if (!log) engine_fatal_errno(1, name);
+    target.stats_in_name = name;
     char chunk[4096];
     size_t got;
     while ((got = fread(chunk, 1, sizeof chunk, log.get())) > 0) target.stats_in.append(chunk, got);
@@ -430,9 +432,24 @@ const AVCodec* encoder_of(TranscodeRun& run, const TargetStream& target) {
     return codec;
 }
 
+// Some encoders bring the process down on second passes they should refuse
+// (second_pass_statistics.h): those are refused here, before the encoder is opened, and the
+// pictures a second pass may be given are noted.
+void refuse_unusable_second_pass(TargetStream& target, const AVCodec* codec) {
+    if (!(target.enc->flags & AV_CODEC_FLAG_PASS2)) return;
+    const DictionaryPtr options(private_options_for(codec));
+    const std::string refusal =
+        second_pass_refusal(codec, target.enc, options.get(), target.stats_in, target.stats_in_name);
+    if (!refusal.empty())
+        engine_fatal(1, "Error while opening codec for output stream #%d.%d - %s\n", target.file_index,
+                     target.stream_index, refusal.c_str());
+    target.second_pass_pictures = second_pass_picture_limit(codec, options.get());
+}
+
 void open_encoder(TranscodeRun& run, TargetStream& target) {
     AVCodecContext* enc = target.enc;
     const AVCodec* codec = encoder_of(run, target);
+    refuse_unusable_second_pass(target, codec);
     if (!target.stats_in.empty()) enc->stats_in = target.stats_in.data();
     if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) take_subtitle_header(enc, run.sources[target.source]);
     AVDictionary* options = private_options_for(codec);

@@ -211,6 +211,9 @@ void encode_picture(OutputFile& output, TargetStream& target, SourceStream& sour
         to_encode->pict_type = engine.me_threshold ? picture->pict_type : AV_PICTURE_TYPE_NONE;
         to_encode->key_frame = 0;
         to_encode->pts = target.sync_position;
+        if (target.second_pass_pictures >= 0 && target.frame_count >= target.second_pass_pictures)
+            engine_fatal(1, "Video encoding failed - output stream #%d.%d has more pictures than the %d of its first pass\n",
+                         target.file_index, target.stream_index, target.second_pass_pictures);
         const EncodeResult result = encode_and_write(output, target, to_encode.get());
         if (result.error < 0) engine_fatal(1, "Video encoding failed\n");
         written += result.bytes;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "temp_dir.h"
 #include "transcode_fixtures.h"
@@ -42,6 +43,56 @@ TEST(TwoPassLog, SecondPassWithoutItsLogEndsWithTheSystemsReason) {
     const ProcessResult result = run_overwriting(pass_args("2", dir.file("out.mp4")), dir.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("ffmpeg2pass-0.log: No such file or directory\n"), std::string::npos) << result.err;
+}
+
+// The MPEG-4 encoder's rate control aborts the process on both of these if it is ever opened with
+// them; the run must instead end with its reason, status 1 and no output file.
+TEST(TwoPassLog, SecondPassTheEncoderWouldRefuseEndsWithItsReason) {
+    TempDir dir;
+    std::vector<std::string> first = pass_args("1", dir.file("first.mp4"));
+    first.insert(first.begin(), {"-passlogfile", "clip"});
+    ASSERT_EQ(run_overwriting(first, dir.path()).status, 0);
+    {
+        std::ofstream damaged(dir.file("damaged-0.log"));
+        damaged << "in:7 out:0 type:1 q:236 itex:900 ptex:0 mv:0 misc:60 fcode:1 bcode:1;\n";
+    }
+    struct Row {
+        const char* log;
+        const char* bit_rate;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"clip", "500", "bit rate 500 b/s is below the "},
+        {"damaged", "200k", "the first-pass log damaged-0.log is incomplete or was not written by this encoder\n"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> second = pass_args("2", dir.file("second.mp4"));
+        second.insert(second.begin(), {"-passlogfile", row.log, "-b", row.bit_rate});
+        const ProcessResult result = run_overwriting(second, dir.path());
+        EXPECT_EQ(result.status, 1) << row.log << "\n" << result.err;
+        EXPECT_NE(result.err.find(std::string("Error while opening codec for output stream #0.0 - ") + row.reason),
+                  std::string::npos)
+            << result.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("second.mp4"))) << row.log;
+    }
+}
+
+// Past the end of its own log libx264 may read through a null pointer; the run stops first.
+TEST(TwoPassLog, H264SecondPassLongerThanItsFirstStopsBeforeTheEncoderRunsOut) {
+    TempDir dir;
+    const auto pass = [&](const std::string& number, const std::string& output) {
+        return std::vector<std::string>{"-i", two_second_clip("avi", "avi"), "-an", "-vcodec", "libx264", "-b", "200k",
+                                        "-pass", number, "-passlogfile", "clip", "-stats", "clip-x264.log", output};
+    };
+    std::vector<std::string> first = pass("1", dir.file("first.mp4"));
+    first.insert(first.begin(), {"-vframes", "20"});
+    ASSERT_EQ(run_overwriting(first, dir.path()).status, 0);
+    const ProcessResult result = run_overwriting(pass("2", dir.file("second.mp4")), dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("Video encoding failed - output stream #0.0 has more pictures than the 20 of its first pass\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("second.mp4")));
 }
 
 struct LayoutCase {
