@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "second_pass_statistics.h"
 #include "size_limit.h"
 #include "temporary_output.h"
 
@@ -28,30 +31,23 @@ constexpr double kBusyMargin = 1.15;
 // reach it).
 constexpr const char* kH264RateTolerance = "ratetol=0.1";
 
-// The MPEG-4 encoder's coarsest quantiser in its statistics' units (31 x its lambda step, 118).
-constexpr double kCoarsestQuality = 31.0 * 118.0;
+// The MPEG-4 encoder's coarsest quantiser in lambda units (31 x its lambda step, 118), and the
+// factor its intra pictures are quantised by against the predicted ones (its default).
+constexpr double kCoarsestLambda = 31.0 * 118.0;
+constexpr double kIntraFactor = 0.8;
+// The encoder refuses a second pass this close to the rate it needs.
+constexpr double kRefusalHeadroom = 1.005;
 
 // The fewest bits per second the MPEG-4 encoder can make of the first pass's pictures at its
-// coarsest quantiser, from its statistics ("q:Q itex:I ptex:P mv:M misc:X" per picture): a
-// second pass asked for less refuses to start. 0 when the statistics cannot be read.
-double fewest_video_bits_per_second(const std::string& statistics, double frames_per_second) {
-    std::FILE* file = std::fopen(statistics.c_str(), "r");
-    if (!file) return 0;
-    double bits = 0;
-    long pictures = 0;
-    char line[512];
-    while (std::fgets(line, sizeof line, file)) {
-        int quality = 0;
-        long long intra = 0, inter = 0, motion = 0, misc = 0;
-        const char* fields = std::strstr(line, "q:");
-        if (!fields || std::sscanf(fields, "q:%d itex:%lld ptex:%lld mv:%lld misc:%lld", &quality, &intra, &inter,
-                                   &motion, &misc) != 5)
-            continue;
-        bits += static_cast<double>(intra + inter + 1) * quality / kCoarsestQuality + static_cast<double>(motion + misc);
-        ++pictures;
-    }
-    std::fclose(file);
-    return pictures > 0 ? bits * frames_per_second / static_cast<double>(pictures) : 0;
+// coarsest quantiser: a second pass asked for less refuses to start. 0 when the statistics cannot
+// be read (the second pass then says so itself).
+double fewest_video_bits_per_second(const std::string& statistics_path, double frames_per_second) {
+    std::ifstream in(statistics_path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto pictures = read_first_pass_statistics(text);
+    if (!pictures || frames_per_second <= 0) return 0;
+    return kRefusalHeadroom *
+           fewest_second_pass_bits_per_second(*pictures, frames_per_second, kCoarsestLambda, kIntraFactor);
 }
 
 std::int64_t file_size(const std::string& path) {

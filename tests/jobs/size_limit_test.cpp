@@ -225,7 +225,7 @@ TEST(SizeLimitedJob, BusyPicturesLowerTheFrameRateOrFail) {
         {4000, "", "15"},
         {6000, "10", "10"},   // 90 kbit/s: 10 fps leave room, 12 not enough
         {12000, "5", "5"},    // 180 kbit/s: only 5 fps fit
-        {30000, "5", ""},     // 450 kbit/s: 150 even at 5 fps
+        {30000, "5", ""},     // 450 kbit/s: 150 (and the encoder's headroom) even at 5 fps
     };
     for (const auto& c : cases) {
         SizeLimitedJob job(limited_job(100 * KB), output);
@@ -244,7 +244,7 @@ TEST(SizeLimitedJob, BusyPicturesLowerTheFrameRateOrFail) {
             EXPECT_EQ(job.note(), *c.measured ? std::string("at ") + c.second + " fps for its busy pictures" : "");
         } else {
             EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Failed);
-            EXPECT_EQ(job.failure(), "the pictures are too busy for 100 KB: the video needs at least 150 kbit/s where "
+            EXPECT_EQ(job.failure(), "the pictures are too busy for 100 KB: the video needs at least 151 kbit/s where "
                                      "80 kbit/s are left, even at 5 fps; choose a smaller picture size");
         }
     }

@@ -184,7 +184,8 @@ TEST_F(CellList, TheStretchColumnTakesTheSpaceTheOthersDoNotNeed) {
 }
 
 // In a list too narrow for every column, the widest of the other columns give way first: a short
-// value such as a duration stays whole while a long text is cut.
+// value such as a duration stays whole while a long text is cut. (The column added after the row
+// gets its cell too.)
 TEST_F(CellList, TheWidestColumnsGiveWayFirst) {
     Fill(1);
     list.InsertColumn(3, "Estimate", CellListCtrl::Align::Right, 60);

@@ -209,6 +209,8 @@ int CellListCtrl::InsertColumn(int column, const QString& title, Align align, in
         header_item->setTextAlignment(to_qt(align));
         header_item->setData(kHeaderImageRole, 0);
         setHorizontalHeaderItem(position, header_item);
+        // Rows already there get their cell in the new column.
+        for (int row = 0; row < rowCount(); ++row) AddCell(row, position);
         setColumnWidth(position, width);
         given_widths_.insert(given_widths_.begin() + std::min<size_t>(position, given_widths_.size()), std::max(width, 0));
         FitColumns();
@@ -329,19 +331,20 @@ int CellListCtrl::GetItemCount() const {
     return RunOnUiThread([this] { return rowCount(); });
 }
 
+void CellListCtrl::AddCell(int row, int column) {
+    auto* cell = new QTableWidgetItem();  // the list owns its items
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const QTableWidgetItem* header_item = horizontalHeaderItem(column);
+    cell->setTextAlignment(header_item ? Qt::Alignment(header_item->textAlignment()) : Qt::AlignLeft | Qt::AlignVCenter);
+    setItem(row, column, cell);
+}
+
 int CellListCtrl::InsertRow(int row, const QString& text) {
     return RunOnUiThread([&] {
         if (columnCount() == 0) return -1;
         const int position = std::clamp(row, 0, rowCount());
         insertRow(position);
-        for (int column = 0; column < columnCount(); ++column) {
-            auto* cell = new QTableWidgetItem();  // the list owns its items
-            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            const QTableWidgetItem* header_item = horizontalHeaderItem(column);
-            cell->setTextAlignment(header_item ? Qt::Alignment(header_item->textAlignment())
-                                               : Qt::AlignLeft | Qt::AlignVCenter);
-            setItem(position, column, cell);
-        }
+        for (int column = 0; column < columnCount(); ++column) AddCell(position, column);
         item(position, 0)->setText(text);
         return position;
     });

@@ -104,6 +104,8 @@ private:
     void SyncHeaderCheck(int column);
     void ToggleCellCheck(int row, int column);
     void FitColumns();
+    // A new, empty cell at (row, column), aligned as the column's header.
+    void AddCell(int row, int column);
     int MinimumWidth(int column) const;
     int ContentWidth(int column) const;
     bool SelectFirstRowOnArrow(const QKeyEvent* event);
