@@ -16,8 +16,8 @@ extern "C" {
 #include "batch_worker.h"
 #include "command_builder.h"
 #include "cvtr.h"
-#include "media_probe.h"
 #include "size_estimate.h"
+#include "source_reading.h"
 #include "stop_signals.h"
 #include "terminal_batch_view.h"
 
@@ -58,9 +58,8 @@ ProbedSources probe_sources(const std::vector<std::string>& files) {
     ProbedSources sources;
     for (const std::string& file : files) {
         SourceRow row;
-        row.path = absolute_path(file);
         std::string error;
-        if (!probe_media_info(row.path, row.type_text, row.duration_text, &error)) {
+        if (!read_source_row(absolute_path(file), row, &error)) {
             sources.entries.push_back({file, "cannot read the file: " + error});
             continue;
         }
@@ -116,6 +115,7 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
             ++unreadable;
             continue;
         }
+        const SourceRow& source = sources.rows[next_job];
         const ConversionJob& job = jobs[next_job++];
         if (job.skip) {
             std::printf("%s -> %s: skipped, the file exists\n", TerminalBatchView::escaped(entry.name).c_str(),
@@ -130,7 +130,7 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
         }
         const std::int64_t bytes = job.size_limit.limit_bytes > 0
                                        ? job.size_limit.planned_bytes
-                                       : estimated_output_bytes(options.settings, duration_seconds(job.duration_text));
+                                       : estimated_row_bytes(options.settings, source);
         const std::string plan = job.size_limit.summary.empty() ? "" : " (" + job.size_limit.summary + ")";
         std::printf("%s -> %s: %s%s\n", TerminalBatchView::escaped(entry.name).c_str(),
                     TerminalBatchView::escaped(job.final_path).c_str(),

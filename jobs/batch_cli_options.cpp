@@ -296,8 +296,8 @@ std::string batch_cli_help(const std::string& program_name) {
         "\n"
         "Values match case-insensitively; numbers may be given without their label (24 for \"24 (Film)\").\n"
         "Ctrl+C stops the batch: the files being converted are stopped and leave nothing behind,\n"
-        "finished files are kept, the rest are skipped. Each file's converter output is kept in a log\n"
-        "under $XDG_STATE_HOME/quillmere/logs (default ~/.local/state/quillmere/logs).\n"
+        "finished files are kept, the rest are not started. Each file's converter output is kept in a\n"
+        "log under $XDG_STATE_HOME/quillmere/logs (default ~/.local/state/quillmere/logs).\n"
         "Exit status: 0 when every file was converted, 1 when any failed or was stopped, 2 for a bad\n"
         "command line, 128 + the signal's number after Ctrl+C (130) or a termination signal (143 for\n"
         "SIGTERM).\n";

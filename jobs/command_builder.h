@@ -14,9 +14,11 @@
 // One row of the source files list as the builder reads it.
 struct SourceRow {
     std::string path;           // full source path, as listed ("Name")
-    std::string duration_text;  // "%02d:%02d:%02d" from the probe ("Duration")
+    std::string duration_text;  // "%02d:%02d:%02d" from the probe ("Duration"), maybe with a
+                                // fraction (duration_text.h)
     std::string type_text;      // container long name (not used by the jobs)
     bool ticked = true;         // only ticked rows become jobs
+    std::int64_t bit_rate = 0;  // the source's bits per second for the estimate; 0 unknown
 };
 
 // A job with a size limit runs in two passes and is checked before its file is committed.

@@ -18,6 +18,7 @@
 #include "fixtures.h"
 #include "run_process.h"
 #include "size_estimate.h"
+#include "source_reading.h"
 #include "temp_dir.h"
 
 namespace {
@@ -223,15 +224,27 @@ TEST(BatchCli, DryRunTellsNamesAndSizesAndWritesNothing) {
     ClipSpec spec;
     spec.duration = 2.0;
     make_clip(spec, dir.file("trip.part1.avi"));
+    // Under a second: its estimate stands on the fraction alone.
     spec.container = "mov";
+    spec.duration = 0.6;
     make_clip(spec, dir.file("b c.mov"));
     fs::create_directory(dir.file("taken"));
     std::ofstream(dir.file("taken/b c.3gp")) << "older";
     const int files_before = count_files(dir.path());
 
+    // A rate well above what the plain clips hold: their estimates follow their own bit rate.
     ConversionSettings amr;
     apply_audio_format(amr, AUDIO_AMR_NB);
-    const std::int64_t each = estimated_output_bytes(amr, 2.0);
+    amr.video_bit_rate = "1200";
+    // The wizard's list reads and estimates a file the same way.
+    const auto estimate = [&](const char* name) {
+        SourceRow row;
+        EXPECT_TRUE(read_source_row(dir.file(name), row));
+        return estimated_row_bytes(amr, row);
+    };
+    const std::int64_t first = estimate("trip.part1.avi"), second_size = estimate("b c.mov");
+    ASSERT_LT(first, estimated_output_bytes(amr, 2.0));
+    ASSERT_GT(second_size, 0);
     const struct {
         const char* if_exists;
         const char* second_output;  // and what the second line ends with
@@ -243,16 +256,19 @@ TEST(BatchCli, DryRunTellsNamesAndSizesAndWritesNothing) {
     for (const auto& c : cases) {
         for (const char* folder : {"new/deeper", "taken"}) {
             const ProcessResult result =
-                run_process(QUILLMERE_PATH, {"--batch", "--dry-run", "--audio-format", "AMR-NB", "--if-exists", c.if_exists,
-                                             "-o", folder, "trip.part1.avi", "b c.mov"}, "", dir.path());
+                run_process(QUILLMERE_PATH,
+                            {"--batch", "--dry-run", "--audio-format", "AMR-NB", "--video-bit-rate", "1200", "--if-exists",
+                             c.if_exists, "-o", folder, "trip.part1.avi", "b c.mov"},
+                            "", dir.path());
             const std::string out_folder = dir.file(folder);
             const bool taken = std::string(folder) == "taken";
             const bool skipped = taken && std::string(c.if_exists) == "skip";
             const std::string second = taken ? c.second_output : "b c.3gp: about ";
             const std::string expected =
-                "trip.part1.avi -> " + out_folder + "/trip.part1.3gp: about " + size_text(each) + "\n" +
-                "b c.mov -> " + out_folder + "/" + second + (skipped ? "" : size_text(each)) + "\n" +
-                "Total: about " + size_text(skipped ? each : 2 * each) + " for " + (skipped ? "1 file" : "2 files") +
+                "trip.part1.avi -> " + out_folder + "/trip.part1.3gp: about " + size_text(first) + "\n" +
+                "b c.mov -> " + out_folder + "/" + second + (skipped ? "" : size_text(second_size)) + "\n" +
+                "Total: about " + size_text(skipped ? first : first + second_size) + " for " +
+                (skipped ? "1 file" : "2 files") +
                 " into " + out_folder + " (dry run: nothing converted)\n";
             EXPECT_EQ(result.status, 0) << result.err;
             EXPECT_EQ(result.out, expected) << c.if_exists << " into " << folder;

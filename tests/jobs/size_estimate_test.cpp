@@ -6,11 +6,10 @@
 #include <limits>
 
 #include "command_builder.h"
-#include "duration_text.h"
 #include "fixtures.h"
-#include "media_probe.h"
 #include "run_process.h"
 #include "size_estimate.h"
+#include "source_reading.h"
 #include "temp_dir.h"
 
 namespace {
@@ -98,7 +97,6 @@ TEST(EstimatedOutputBytes, WithinFifteenPercentOfRealOutputsOfAMinuteAndMore) {
     spec.channels = 2;
     spec.sample_rate = 44100;
     const std::string source = fixture_clip("detailed_65s.avi", spec);
-    std::string duration_text, type_text;
 
     const Setting settings_table[] = {
         {"defaults: AAC-LC 48k, 176x144, 15 fps, 200k", AUDIO_AAC_LC, "48", 1, 3, "200"},
@@ -142,23 +140,19 @@ TEST(EstimatedOutputBytes, ShortAndPlainClipsFollowWhatTheSourceHolds) {
     };
     double real_total = 0, estimated_total = 0;
     for (const auto& clip : clips) {
-        const std::string source = fixture_clip(clip.name, clip.spec);
-        std::string type_text, duration_text;
-        MediaLength length;
-        ASSERT_TRUE(probe_media_info(source, type_text, duration_text, nullptr, nullptr, &length)) << clip.name;
+        SourceRow row;
+        ASSERT_TRUE(read_source_row(fixture_clip(clip.name, clip.spec), row)) << clip.name;
         TempDir dir;
         ConversionSettings settings;
         settings.output_folder = dir.path();
-        const std::string exact = duration_text_with_fraction(duration_text, length.duration_us);
-        const ConversionJob job = build_jobs(settings, {{source, exact, "", true}}).at(0);
+        const ConversionJob job = build_jobs(settings, {row}).at(0);
         const ProcessResult run = run_cvtr({job.tokens.begin() + 1, job.tokens.end()});
         ASSERT_EQ(run.status, 0) << clip.name << "\n" << run.err;
         const double real = static_cast<double>(fs::file_size(job.engine_output_path));
-        const double estimate =
-            static_cast<double>(estimated_output_bytes(settings, exact_duration_seconds(exact), length.bit_rate));
+        const double estimate = static_cast<double>(estimated_row_bytes(settings, row));
         const double off = (estimate - real) / real;
         std::printf("[ estimate ] %-24s %7.0f bit/s  real %8.0f  estimate %8.0f  %+5.1f %%\n", clip.name,
-                    static_cast<double>(length.bit_rate), real, estimate, off * 100);
+                    static_cast<double>(row.bit_rate), real, estimate, off * 100);
         EXPECT_LT(std::fabs(off), 0.30) << clip.name << ": real " << real << " bytes, estimate " << estimate;
         real_total += real;
         estimated_total += estimate;

@@ -21,8 +21,8 @@
 #include "settings_page.h"
 #include "size_budget.h"
 #include "size_estimate.h"
+#include "source_reading.h"
 #include "file_dialogs.h"
-#include "media_probe.h"
 #include "message_box.h"
 #include "profile.h"
 #include "wait_cursor.h"
@@ -291,17 +291,14 @@ void SourceFilesPage::AddFiles(const QStringList& paths) {
         for (const QString& chosen : files) {
             const QString path = QDir::isAbsolutePath(chosen) ? chosen : QFileInfo(chosen).absoluteFilePath();
             if (IsListed(path)) continue;
-            std::string type_text;
-            std::string duration_text;
+            SourceRow source;
             std::string error;
             PictureShape shape;
-            MediaLength length;
-            if (!probe_media_info(to_native(path), type_text, duration_text, &error, &shape, &length)) {
+            if (!read_source_row(to_native(path), source, &error, &shape)) {
                 unreadable.push_back({path, QString::fromStdString(error)});
                 continue;
             }
-            AppendRow(path, duration_text_with_fraction(duration_text, length.duration_us), length.bit_rate,
-                      QString::fromStdString(type_text), shape);
+            AppendRow(path, source, shape);
         }
     }
     UpdateNext();
@@ -317,18 +314,18 @@ bool SourceFilesPage::IsListed(const QString& path) const {
     return false;
 }
 
-void SourceFilesPage::AppendRow(const QString& path, const std::string& duration, std::int64_t bit_rate,
-                                const QString& type, const PictureShape& shape) {
+void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source, const PictureShape& shape) {
     CellListCtrl* list = FileList();
     if (!list) return;
     list->setUpdatesEnabled(false);
     const int row = list->InsertRow(list->GetItemCount(), QString());
     list->SetCellText(row, kNameColumn, path);
-    list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(duration)));
+    list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(source.duration_text)));
     if (QTableWidgetItem* length = list->item(row, kDurationColumn)) {
-        length->setData(kExactDurationRole, QString::fromStdString(duration));
-        length->setData(kSourceBitRateRole, QVariant::fromValue(bit_rate));
+        length->setData(kExactDurationRole, QString::fromStdString(source.duration_text));
+        length->setData(kSourceBitRateRole, QVariant::fromValue(source.bit_rate));
     }
+    const QString type = QString::fromStdString(source.type_text);
     list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
     if (QTableWidgetItem* target = list->item(row, kTargetColumn)) target->setData(kShapeRole, QVariant::fromValue(shape));
@@ -384,13 +381,10 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
     const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
     if (!estimate || !length) return;
-    const double seconds = exact_duration_seconds(ExactDuration(row));
+    const SourceRow source = RowSource(row);
     // Under a size limit the row tells what the limit made of the settings.
-    const SizePlan plan = plan_size_limit(settings, seconds);
-    const std::int64_t bytes =
-        plan.fit == SizeFit::NoLimit
-            ? estimated_output_bytes(settings, seconds, length->data(kSourceBitRateRole).toLongLong())
-            : plan.planned_bytes;
+    const SizePlan plan = plan_size_limit(settings, exact_duration_seconds(source.duration_text));
+    const std::int64_t bytes = plan.fit == SizeFit::NoLimit ? estimated_row_bytes(settings, source) : plan.planned_bytes;
     const QString note = QString::fromStdString(size_plan_text(plan));
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
     estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
@@ -437,13 +431,18 @@ std::vector<SourceRow> SourceFilesPage::Rows() const {
     std::vector<SourceRow> rows;
     const CellListCtrl* list = FileList();
     if (!list) return rows;
-    for (int row = 0; row < list->GetItemCount(); ++row) {
-        SourceRow source;
-        source.path = to_native(list->GetCellText(row, kNameColumn));
-        source.duration_text = ExactDuration(row);
-        source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
-        source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
-        rows.push_back(std::move(source));
-    }
+    for (int row = 0; row < list->GetItemCount(); ++row) rows.push_back(RowSource(row));
     return rows;
+}
+
+SourceRow SourceFilesPage::RowSource(int row) const {
+    const CellListCtrl* list = FileList();
+    const QTableWidgetItem* length = list->item(row, kDurationColumn);
+    SourceRow source;
+    source.path = to_native(list->GetCellText(row, kNameColumn));
+    source.duration_text = ExactDuration(row);
+    source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
+    source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
+    source.bit_rate = length ? length->data(kSourceBitRateRole).toLongLong() : 0;
+    return source;
 }

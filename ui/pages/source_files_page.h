@@ -71,11 +71,11 @@ private:
     void ChooseFiles();
     void SetUpColumns();
     bool IsListed(const QString& path) const;
-    // `duration` may carry the fraction of its last second (duration_text.h).
-    void AppendRow(const QString& path, const std::string& duration, std::int64_t bit_rate, const QString& type,
-                   const PictureShape& shape);
+    void AppendRow(const QString& path, const SourceRow& source, const PictureShape& shape);
     // The row's duration with its fraction, as the jobs take it.
     std::string ExactDuration(int row) const;
+    // The row as read_source_row() gave it, with its tick.
+    SourceRow RowSource(int row) const;
     void UpdateNext();
     void UpdateEstimates();
     void UpdateEstimateTotal();
