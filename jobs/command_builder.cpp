@@ -423,8 +423,10 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         PictureShape shape;
         probe_picture_shape(row.path, shape);
         SourceFrameRate source_rate;
-        if (keeps_source_frame_rate(settings))
-            probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
+        if (keeps_source_frame_rate(settings)) {
+            source_rate = row.frame_rate;
+            if (!source_rate.known()) probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
+        }
         const SizePlan plan = planned_size(settings, row, source_rate, job.size_limit);
         const FittedPicture picture = fit_picture(plan.settings, shape);
 

@@ -12,6 +12,14 @@
 #include "picture_shape.h"
 
 // One row of the source files list as the builder reads it.
+// A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
+struct SourceFrameRate {
+    int numerator = 0;
+    int denominator = 1;
+
+    bool known() const { return numerator > 0 && denominator > 0; }
+};
+
 struct SourceRow {
     std::string path;           // full source path, as listed ("Name")
     std::string duration_text;  // "%02d:%02d:%02d" from the probe ("Duration"), maybe with a
@@ -19,6 +27,7 @@ struct SourceRow {
     std::string type_text;      // container long name (not used by the jobs)
     bool ticked = true;         // only ticked rows become jobs
     std::int64_t bit_rate = 0;  // the source's bits per second for the estimate; 0 unknown
+    SourceFrameRate frame_rate = {};  // as the probe read it; unknown rates are read again by the jobs
 };
 
 // A job with a size limit runs in two passes and is checked before its file is committed.
@@ -64,14 +73,6 @@ PictureTarget picture_target(int picture_size_index, int file_format = FILE_FORM
 // Frames per second of a frame rate index; an index out of range gives 15 ("Same as source"
 // included: its rate comes from the source, see SourceFrameRate).
 int frames_per_second(int frame_rate_index);
-
-// A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
-struct SourceFrameRate {
-    int numerator = 0;
-    int denominator = 1;
-
-    bool known() const { return numerator > 0 && denominator > 0; }
-};
 
 // Whether the job keeps the source's frame rate ("Same as source", MP4 only).
 bool keeps_source_frame_rate(const ConversionSettings& settings);

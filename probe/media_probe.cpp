@@ -28,6 +28,27 @@ const AVStream* first_picture_stream(const AVFormatContext* input) {
     return nullptr;
 }
 
+// A picture stream's rate, reduced; false when the stream gives none below
+// MAX_SOURCE_FRAME_RATE.
+bool stream_frame_rate(const AVStream* stream, int& numerator, int& denominator) {
+    // The average rate is what the pictures really come at; the base rate is only the finest
+    // step of their timestamps, which for some containers is far above it. Where the two agree
+    // within a per cent the base rate is the exact one: an average over a short clip comes out as
+    // 1875/74 for 25 pictures a second, which no output frame grid should take.
+    const AVRational average = stream->avg_frame_rate, base = stream->r_frame_rate;
+    const bool base_is_exact = average.num > 0 && average.den > 0 && base.num > 0 && base.den > 0 &&
+                               std::abs(av_q2d(base) / av_q2d(average) - 1.0) < 0.01;
+    for (const AVRational rate : {base_is_exact ? base : average, base}) {
+        if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= MAX_SOURCE_FRAME_RATE) {
+            const AVRational reduced = av_mul_q(rate, AVRational{1, 1});
+            numerator = reduced.num;
+            denominator = reduced.den;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string format_duration(int64_t duration_us) {
@@ -51,6 +72,8 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
     if (length) {
         length->duration_us = input->duration == AV_NOPTS_VALUE || input->duration < 0 ? -1 : input->duration;
         length->bit_rate = std::max<int64_t>(input->bit_rate, 0);
+        if (const AVStream* stream = first_picture_stream(input.get()))
+            stream_frame_rate(stream, length->frame_rate_numerator, length->frame_rate_denominator);
     }
     return true;
 }
@@ -93,21 +116,7 @@ bool probe_frame_rate(const std::string& path, int& numerator, int& denominator,
         if (error) *error = "no video stream";
         return false;
     }
-    // The average rate is what the pictures really come at; the base rate is only the finest
-    // step of their timestamps, which for some containers is far above it. Where the two agree
-    // within a per cent the base rate is the exact one: an average over a short clip comes out as
-    // 1875/74 for 25 pictures a second, which no output frame grid should take.
-    const AVRational average = stream->avg_frame_rate, base = stream->r_frame_rate;
-    const bool base_is_exact = average.num > 0 && average.den > 0 && base.num > 0 && base.den > 0 &&
-                               std::abs(av_q2d(base) / av_q2d(average) - 1.0) < 0.01;
-    for (const AVRational rate : {base_is_exact ? base : average, base}) {
-        if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= MAX_SOURCE_FRAME_RATE) {
-            const AVRational reduced = av_mul_q(rate, AVRational{1, 1});
-            numerator = reduced.num;
-            denominator = reduced.den;
-            return true;
-        }
-    }
+    if (stream_frame_rate(stream, numerator, denominator)) return true;
     if (error) *error = "no frame rate";
     return false;
 }

@@ -21,6 +21,9 @@ std::string format_duration(int64_t duration_us);
 struct MediaLength {
     int64_t duration_us = -1;
     int64_t bit_rate = 0;
+    // The first picture stream's rate as probe_frame_rate() reads it; 0 / 1 when unknown.
+    int frame_rate_numerator = 0;
+    int frame_rate_denominator = 1;
 };
 
 // Fills type_text with the container's long name and duration_text with format_duration() of its

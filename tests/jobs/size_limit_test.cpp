@@ -12,11 +12,13 @@
 
 #include "batch_worker.h"
 #include "command_builder.h"
+#include "duration_text.h"
 #include "fixtures.h"
 #include "recording_view.h"
 #include "size_budget.h"
 #include "size_limit.h"
 #include "size_limited_job.h"
+#include "source_reading.h"
 #include "temp_dir.h"
 
 namespace {
@@ -334,6 +336,26 @@ TEST(SizeLimitedBatch, RefusesWhatCannotFit) {
     EXPECT_EQ(batch.results[0].message, "too long for 5 KB even at 128 x 96, 5 fps, AMR-NB 4.75: at most 0:02 fits");
     EXPECT_TRUE(batch.results[0].log_path.empty()) << "no converter ran";
     EXPECT_TRUE(fs::is_empty(settings.output_folder));
+}
+
+// The wizard's row plans from the source as it was read when added; the job plans from the file.
+// Both must name the same settings, also where the job keeps the source's own frame rate.
+TEST(SizeLimitedBatch, TheRowAndTheJobPlanAlike) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.frame_rate = {50, 1};
+    spec.duration = 2;
+    make_clip(spec, dir.file("fifty.avi"));
+    SourceRow row;
+    ASSERT_TRUE(read_source_row(dir.file("fifty.avi"), row));
+    EXPECT_EQ(row.frame_rate.numerator, 50);
+    EXPECT_EQ(row.frame_rate.denominator, 1);
+    ConversionSettings settings = limited(FILE_FORMAT_MP4, 1000 * KB);
+    settings.output_folder = dir.file("out");
+    const SizePlan plan = plan_size_limit(settings, exact_duration_seconds(row.duration_text), row.frame_rate);
+    const ConversionJob job = build_jobs(settings, {row}).at(0);
+    EXPECT_EQ(size_plan_text(plan), job.size_limit.summary);
+    EXPECT_NE(job.size_limit.summary.find("50 fps"), std::string::npos) << job.size_limit.summary;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPoint>
 #include <QStyle>
 #include <QUrl>
 
@@ -57,6 +58,7 @@ constexpr int kShapeRole = Qt::UserRole + 13;
 // rate in bits per second (0 unknown).
 constexpr int kExactDurationRole = Qt::UserRole + 11;
 constexpr int kSourceBitRateRole = Qt::UserRole + 12;
+constexpr int kSourceFrameRateRole = Qt::UserRole + 13;  // QPoint(numerator, denominator)
 
 // The kind of file each row becomes: "3gp", or what the chosen file format writes; MP4 adds the
 // picture size, which follows the source's orientation ("mp4 720x1280").
@@ -324,6 +326,7 @@ void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source, co
     if (QTableWidgetItem* length = list->item(row, kDurationColumn)) {
         length->setData(kExactDurationRole, QString::fromStdString(source.duration_text));
         length->setData(kSourceBitRateRole, QVariant::fromValue(source.bit_rate));
+        length->setData(kSourceFrameRateRole, QPoint(source.frame_rate.numerator, source.frame_rate.denominator));
     }
     const QString type = QString::fromStdString(source.type_text);
     list->SetCellText(row, kTypeColumn, type);
@@ -383,7 +386,7 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     if (!estimate || !length) return;
     const SourceRow source = RowSource(row);
     // Under a size limit the row tells what the limit made of the settings.
-    const SizePlan plan = plan_size_limit(settings, exact_duration_seconds(source.duration_text));
+    const SizePlan plan = plan_size_limit(settings, exact_duration_seconds(source.duration_text), source.frame_rate);
     const std::int64_t bytes = plan.fit == SizeFit::NoLimit ? estimated_row_bytes(settings, source) : plan.planned_bytes;
     const QString note = QString::fromStdString(size_plan_text(plan));
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
@@ -444,5 +447,7 @@ SourceRow SourceFilesPage::RowSource(int row) const {
     source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
     source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
     source.bit_rate = length ? length->data(kSourceBitRateRole).toLongLong() : 0;
+    if (const QPoint rate = length ? length->data(kSourceFrameRateRole).toPoint() : QPoint(); rate.x() > 0)
+        source.frame_rate = {rate.x(), rate.y()};
     return source;
 }
