@@ -146,7 +146,7 @@ void run_case(const std::string& clip, const Scene& scene, int seconds, int form
                 "%s%s\n",
                 scene.name, seconds, format == FILE_FORMAT_MP4 ? "MP4" : "3GPP", size_limit_text(limit).c_str(), fill,
                 single_fill, binds ? ", binds" : "", passes, last_payload(log).c_str(), limited.seconds, single.seconds,
-                ratio, job.size_limit.summary.c_str(),
+                ratio, (job.size_limit.summary + (limited.result.note.empty() ? "" : " (" + limited.result.note + ")")).c_str(),
                 limited.result.outcome == JobOutcome::Completed ? "" : (" FAILED: " + limited.result.message).c_str());
     std::fflush(stdout);
 }

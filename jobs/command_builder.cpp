@@ -441,6 +441,12 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         job.skip = settings.existing_files == ExistingFiles::Skip && exists_on_disk(paths.final_path);
 
         job.tokens = job_tokens(plan.settings, row.path, picture, job.engine_output_path, source_rate);
+        if (job.size_limit.limit_bytes > 0 && !is_mp4_format(plan.settings.file_format) && plan.settings.picture_size > 0) {
+            ConversionSettings smaller = plan.settings;
+            --smaller.picture_size;
+            job.size_limit.smaller_picture_tokens =
+                job_tokens(smaller, row.path, fit_picture(smaller, shape), job.engine_output_path, source_rate);
+        }
         job.arguments = join_arguments(job.tokens);
         job.expected_frames = expected_frame_count(plan.settings, row.duration_text, source_rate);
         jobs.push_back(std::move(job));

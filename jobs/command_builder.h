@@ -38,6 +38,9 @@ struct SizeLimitedRun {
     std::int64_t planned_bytes = 0;          // the whole file as planned
     std::string summary;                     // what was chosen, for the row and the dry run
     std::string refusal;                     // not empty: the job fails before converting
+    // MPEG-4 jobs: the tokens for the next smaller picture size, for pictures that the first pass
+    // shows too busy for the budget even at 10 fps; empty when there is none.
+    std::vector<std::string> smaller_picture_tokens;
 };
 
 // One queued conversion; job j belongs to row j of the conversion list.

@@ -26,6 +26,9 @@ constexpr int kToleranceSeconds = 2;
 
 // A frame rate lowered for busy pictures leaves this much room over what the first pass measured.
 constexpr double kBusyMargin = 1.15;
+// Busy pictures lower the frame rate down to this one, then the picture size, and only then the
+// frame rate below it, as the plan steps down.
+constexpr int kMotionFrameRate = 10;
 
 // The H.264 encoder's rate tolerance, its own option (the generic bit rate tolerance does not
 // reach it).
@@ -78,6 +81,7 @@ SizeLimitedJob::SizeLimitedJob(const ConversionJob& job, std::string temporary)
       limit_(job.size_limit.limit_bytes), other_bytes_(job.size_limit.other_bytes),
       video_rate_(job.size_limit.video_bits_per_second) {
     if (!tokens_.empty()) tokens_.back() = temporary_;
+    smaller_tokens_ = job.size_limit.smaller_picture_tokens;
     h264_ = std::find(tokens_.begin(), tokens_.end(), "libx264") != tokens_.end();
     const auto rate = std::find(tokens_.begin(), tokens_.end(), "-r");
     frames_per_second_ = rate != tokens_.end() && rate + 1 != tokens_.end() ? std::atof((rate + 1)->c_str()) : 0;
@@ -118,11 +122,11 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
         const double fewest = h264_ ? 0 : fewest_video_bits_per_second(statistics_prefix_ + "-0.log", frames_per_second_);
         if (fewest > static_cast<double>(video_rate_)) {
             // Measured again at the lower rate: fewer pictures each change more.
-            if (lower_frame_rate(fewest)) return Next::Run;
+            if (step_down(fewest)) return Next::Run;
             failure_ = "the pictures are too busy for " + size_limit_text(limit_) + ": the video needs at least " +
                        std::to_string(std::llround(fewest / 1000)) + " kbit/s where " +
                        std::to_string(video_rate_ / 1000) + " kbit/s are left, even at " +
-                       rate_text(frames_per_second_) + " fps; choose a smaller picture size";
+                       value_after("-s") + ", " + rate_text(frames_per_second_) + " fps; choose a larger limit";
             return Next::Failed;
         }
         second_passes_ = 1;
@@ -142,20 +146,49 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     return Next::Run;
 }
 
-bool SizeLimitedJob::lower_frame_rate(double fewest_bits_per_second) {
+bool SizeLimitedJob::step_down(double fewest_bits_per_second) {
+    if (lower_frame_rate(fewest_bits_per_second, kMotionFrameRate) || take_smaller_picture() ||
+        lower_frame_rate(fewest_bits_per_second, 0)) {
+        note_ = "at " + (smaller_taken_ ? value_after("-s") + ", " : std::string()) + value_after("-r") +
+                " fps for its busy pictures";
+        return true;
+    }
+    return false;
+}
+
+bool SizeLimitedJob::lower_frame_rate(double fewest_bits_per_second, int lowest) {
     const double fitting = frames_per_second_ * static_cast<double>(video_rate_) / fewest_bits_per_second / kBusyMargin;
     int lower = 0;
     for (int index = 0; index < FRAME_RATE_SAME_AS_SOURCE; ++index) {
         const int rate = frames_per_second(index);
-        if (rate < frames_per_second_ - 0.01 && (lower == 0 || rate <= fitting)) lower = rate;
+        if (rate >= lowest && rate < frames_per_second_ - 0.01 && (lower == 0 || rate <= fitting)) lower = rate;
     }
     const auto rate = std::find(tokens_.begin(), tokens_.end(), "-r");
     if (lower == 0 || rate == tokens_.end() || rate + 1 == tokens_.end()) return false;
     *(rate + 1) = std::to_string(lower);
     if (planned_frames_per_second_ == 0) planned_frames_per_second_ = frames_per_second_;
     frames_per_second_ = lower;
-    note_ = "at " + std::to_string(lower) + " fps for its busy pictures";
     return true;
+}
+
+bool SizeLimitedJob::take_smaller_picture() {
+    if (smaller_taken_ || smaller_tokens_.empty()) return false;
+    const std::string rate = value_after("-r");
+    tokens_ = smaller_tokens_;
+    tokens_.back() = temporary_;
+    const auto option = std::find(tokens_.begin(), tokens_.end(), "-r");
+    if (option != tokens_.end() && option + 1 != tokens_.end()) *(option + 1) = rate;
+    smaller_taken_ = true;
+    return true;
+}
+
+std::string SizeLimitedJob::value_after(const std::string& option) const {
+    const auto at = std::find(tokens_.begin(), tokens_.end(), option);
+    if (at == tokens_.end() || at + 1 == tokens_.end()) return {};
+    std::string value = *(at + 1);
+    // "176x144" reads "176 x 144", as the settings name picture sizes
+    if (const size_t by = value.find('x'); option == "-s" && by != std::string::npos) value.replace(by, 1, " x ");
+    return value;
 }
 
 int SizeLimitedJob::expected_frames(int planned) const {

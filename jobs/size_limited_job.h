@@ -52,11 +52,20 @@ public:
 
 private:
     // The first pass showed that even the coarsest quantiser needs `fewest_bits_per_second`, more
-    // than the budget: lowers the job's frame rate, within the format's list, to one where the
-    // pictures fit, for the first pass to measure again. False when there is no lower rate.
-    bool lower_frame_rate(double fewest_bits_per_second);
+    // than the budget: lowers the frame rate (not below 10 fps), else the picture size, else the
+    // frame rate below 10 fps, for the first pass to measure again. False when nothing is left.
+    bool step_down(double fewest_bits_per_second);
+    // The job's frame rate lowered within the format's list, not below `lowest`, to one where the
+    // pictures would fit, or as near it as `lowest` allows; false when there is no lower rate.
+    bool lower_frame_rate(double fewest_bits_per_second, int lowest);
+    // The job's tokens for the next smaller picture size, once; false when there is none.
+    bool take_smaller_picture();
+    // The value after `option` in the job's tokens ("" when none); picture sizes read "W x H".
+    std::string value_after(const std::string& option) const;
 
     std::vector<std::string> tokens_;  // the job's tokens with the temporary output as last one
+    std::vector<std::string> smaller_tokens_;  // the same for the next smaller picture size
+    bool smaller_taken_ = false;
     std::string temporary_;
     std::string statistics_prefix_;
     bool h264_ = false;

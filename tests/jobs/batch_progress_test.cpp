@@ -92,8 +92,11 @@ TEST(BatchProgressText, NamesFilesPercentAndTimeLeft) {
         {{0, 1, 10, 3725}, "0 of 1 file done, 10%, about 1:02:05 left"},
         {{8, 8, 100, 0}, "8 of 8 files done, 100%"},
         {{0, 3, 2, 173, 1}, "0 of 3 files done, 1 failed, 2%, about 2:53 left"},
-        {{1, 3, 50, 0, 0, 1, 0, 1}, "1 of 3 files done, 1 stopped, 1 not started, 50%"},
         {{1, 3, 100, 0, 0, 0, 2}, "1 of 3 files done, 2 skipped, 100%"},
+        // A stopped batch that has ended: the work left undone has no percentage.
+        {{1, 3, 100, 0, 0, 2, 0, 0}, "1 of 3 files done, 2 stopped"},
+        {{1, 3, 50, 0, 0, 1, 0, 1}, "1 of 3 files done, 1 stopped, 1 not started"},
+        {{0, 3, 0, 0, 0, 2, 0, 1}, "0 of 3 files done, 2 stopped, 1 not started"},
     };
     for (const auto& [progress, text] : cases) EXPECT_EQ(batch_progress_text(progress), text);
 }

@@ -206,50 +206,68 @@ TEST(SizeLimitedJob, RetriesOverTheLimitThenGivesUp) {
 }
 
 // The first pass's statistics tell when even the coarsest quantiser makes more than the budget:
-// the job then measures again at a frame rate where the pictures would fit, and fails with the
-// rate they need only when even the lowest rate is too much, instead of starting a second pass
-// that the encoder refuses.
-TEST(SizeLimitedJob, BusyPicturesLowerTheFrameRateOrFail) {
+// the job then measures again after a step down (frame rate to 10 fps, the smaller picture, the
+// frame rate below 10 fps) and fails with the rate the pictures need only when nothing is left,
+// instead of starting a second pass that the encoder refuses.
+TEST(SizeLimitedJob, BusyPicturesStepDownOrFail) {
     TempDir dir;
     const std::string output = dir.file(".out.part.3gp");
-    const auto write_statistics = [](const SizeLimitedJob& job, int picture_bits) {
+    // Every picture costs `bits_at_qcif` at 176 x 144, in proportion to its pixels at other sizes.
+    const auto write_statistics = [](const SizeLimitedJob& job, int bits_at_qcif) {
+        const std::string size = value_after(job.arguments(), "-s");
+        const int width = std::stoi(size), height = std::stoi(size.substr(size.find('x') + 1));
+        const long long bits = static_cast<long long>(bits_at_qcif) * width * height / (176 * 144);
         std::ofstream statistics(job.statistics_files().front(), std::ios::trunc);
-        // Quality 3658 is the coarsest quantiser: the bits then stay as they are.
         for (int picture = 0; picture < 30; ++picture)
-            statistics << "in:" << picture << " out:" << picture << " type:2 q:3658 itex:0 ptex:" << picture_bits - 1
+            statistics << "in:" << picture << " out:" << picture << " type:2 q:3658 itex:0 ptex:" << bits - 1
                        << " mv:0 misc:0 fcode:1 bcode:1 mc-var:0 var:0 icount:0 skipcount:0 hbits:0;\n";
     };
     const struct {
-        int picture_bits;      // at 15 fps, where 80 kbit/s leave 5333 bits a picture
-        const char* measured;  // the rate of a measuring pass run again, "" when none
-        const char* second;    // the second pass's rate, "" when the job fails
+        int bits_at_qcif;                  // at 15 fps, where 80 kbit/s leave 5333 bits a picture
+        bool smaller;                      // the job has tokens for 128 x 96
+        std::vector<std::string> measured;  // each measuring pass run again: "-r" and "-s"
+        const char* note;                  // "" when the second pass runs as planned; nullptr: fails
     } cases[] = {
-        {4000, "", "15"},
-        {6000, "10", "10"},   // 90 kbit/s: 10 fps leave room, 12 not enough
-        {12000, "5", "5"},    // 180 kbit/s: only 5 fps fit
-        {30000, "5", ""},     // 450 kbit/s: 150 (and the encoder's headroom) even at 5 fps
+        {4000, true, {}, ""},
+        {6000, true, {"10 176x144"}, "at 10 fps for its busy pictures"},  // 90 kbit/s
+        {12000, false, {"10 176x144", "5 176x144"}, "at 5 fps for its busy pictures"},
+        {12000, true, {"10 176x144", "10 128x96"}, "at 128 x 96, 10 fps for its busy pictures"},
+        {60000, true, {"10 176x144", "10 128x96", "5 128x96"}, nullptr},
     };
     for (const auto& c : cases) {
-        SizeLimitedJob job(limited_job(100 * KB), output);
-        write_statistics(job, c.picture_bits);
-        if (*c.measured) {
-            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run) << c.picture_bits;
-            EXPECT_EQ(value_after(job.arguments(), "-pass"), "1");
-            EXPECT_EQ(value_after(job.arguments(), "-r"), c.measured);
-            EXPECT_EQ(job.expected_frames(150), 150 * std::stoi(c.measured) / 15);
-            write_statistics(job, c.picture_bits);
+        ConversionJob planned = limited_job(100 * KB);
+        if (c.smaller) {
+            ConversionSettings smaller = limited(FILE_FORMAT_3GPP, 100 * KB);
+            smaller.picture_size = 0;
+            planned.size_limit.smaller_picture_tokens = job_tokens(smaller, "in.avi", {128, 96}, "out.3gp");
         }
-        if (*c.second) {
-            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run) << c.picture_bits;
+        SizeLimitedJob job(planned, output);
+        for (const std::string& measured : c.measured) {
+            write_statistics(job, c.bits_at_qcif);
+            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run) << c.bits_at_qcif << " " << measured;
+            const std::vector<std::string> arguments = job.arguments();
+            EXPECT_EQ(value_after(arguments, "-pass"), "1");
+            EXPECT_EQ(value_after(arguments, "-r") + " " + value_after(arguments, "-s"), measured);
+            EXPECT_EQ(arguments.back(), output);
+        }
+        write_statistics(job, c.bits_at_qcif);
+        if (c.note) {
+            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run) << c.bits_at_qcif;
             EXPECT_EQ(value_after(job.arguments(), "-pass"), "2");
-            EXPECT_EQ(value_after(job.arguments(), "-r"), c.second);
-            EXPECT_EQ(job.note(), *c.measured ? std::string("at ") + c.second + " fps for its busy pictures" : "");
+            EXPECT_EQ(job.note(), c.note);
         } else {
             EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Failed);
-            EXPECT_EQ(job.failure(), "the pictures are too busy for 100 KB: the video needs at least 151 kbit/s where "
-                                     "80 kbit/s are left, even at 5 fps; choose a smaller picture size");
+            EXPECT_EQ(job.failure().rfind("the pictures are too busy for 100 KB: the video needs at least ", 0), 0u);
+            EXPECT_NE(job.failure().find(" kbit/s where 80 kbit/s are left, even at 128 x 96, 5 fps; choose a larger "
+                                         "limit"),
+                      std::string::npos)
+                << job.failure();
         }
     }
+    SizeLimitedJob slower(limited_job(100 * KB), output);
+    write_statistics(slower, 6000);
+    slower.after_run(true);
+    EXPECT_EQ(slower.expected_frames(150), 100) << "10 of 15 fps";
 }
 
 struct LimitedBatch {

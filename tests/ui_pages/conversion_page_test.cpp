@@ -194,7 +194,7 @@ TEST_F(Conversion, StopKeepsTheWindowAndConvertingAgainTakesOnlyTheRest) {
     EXPECT_EQ(Buttons(), "101");
     EXPECT_FALSE(conversion.IsControlEnabled(ConversionPage::kStopId));
     const QLabel* figures = conversion.Control<QLabel>(ConversionPage::kBatchProgressId);
-    EXPECT_TRUE(QTest::qWaitFor([figures] { return figures->text().startsWith("1 of 3 files done, 1 stopped, 1 not started, "); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([figures] { return figures->text() == "1 of 3 files done, 1 stopped, 1 not started"; }, 10000))
         << figures->text().toStdString();
     expect_phone_clip(output.file("first.3gp"));
     EXPECT_FALSE(exists(output.file("second.3gp")));
