@@ -122,13 +122,14 @@ void run_case(const std::string& clip, const Scene& scene, int seconds, int form
 
     ConversionJob one_pass = job;
     one_pass.size_limit = {};
+    // Read before the one-pass run: a run in the same second may take the same log name.
+    const std::string log = log_text(limited.result.log_path);
     const Run single = run_job(one_pass, work.string());
     const std::int64_t single_size = single.result.outcome == JobOutcome::Completed
                                          ? static_cast<std::int64_t>(fs::file_size(single.result.output_path, ignored))
                                          : 0;
     if (!single.result.output_path.empty()) fs::remove(single.result.output_path, ignored);
 
-    const std::string log = log_text(limited.result.log_path);
     const int passes = second_passes(log);
     const double fill = 100.0 * static_cast<double>(size) / static_cast<double>(limit);
     const double single_fill = 100.0 * static_cast<double>(single_size) / static_cast<double>(limit);

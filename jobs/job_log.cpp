@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxNameBytes = 100;
 constexpr mode_t kPrivateFolder = S_IRWXU;
 constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
+// Logs of one row started within the same second, before the names give up.
+constexpr int kMaxLogCopies = 100;
 
 // $variable when it holds an absolute path, else ~/fallback.
 fs::path base_folder(const char* variable, const char* fallback) {
@@ -149,10 +151,16 @@ JobLog::JobLog(const std::string& folder, int row, const std::string& source_pat
     }
     std::string name = fs::path(source_path).filename().string();
     if (name.size() > kMaxNameBytes) name.resize(kMaxNameBytes);
-    const std::string file_name =
-        time_stamp() + "-" + std::to_string(getpid()) + "-" + std::to_string(row + 1) + "-" + name + ".log";
-    const fs::path path = fs::path(folder) / file_name;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+    const std::string stem = time_stamp() + "-" + std::to_string(getpid()) + "-" + std::to_string(row + 1) + "-" + name;
+    // A batch started again within the same second (Stop, then Convert) must not take the
+    // earlier batch's log of the same row.
+    fs::path path;
+    int fd = -1;
+    for (int copy = 1; fd < 0 && copy <= kMaxLogCopies; ++copy) {
+        path = fs::path(folder) / (stem + (copy > 1 ? "-" + std::to_string(copy) : std::string()) + ".log");
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd >= 0) file_.reset(fdopen(fd, "w"));
     if (!file_) {
         error_ = path.string() + ": " + std::strerror(errno);

@@ -80,6 +80,24 @@ TEST(JobLog, ShortOutputIsKeptWholeInAPrivateFile) {
     EXPECT_EQ(permissions(path), 0600u);
 }
 
+// The same row of a batch started again at once (Stop, then Convert) gets a log of its own.
+TEST(JobLog, ALogStartedInTheSameSecondKeepsTheEarlierOne) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (const char* run : {"first", "second", "third"}) {
+        JobLog log(dir.path(), 0, "/videos/a.avi", run, 1000);
+        paths.push_back(log.path());
+    }
+    // Runs that straddle a second get names of their own anyway; the texts must all be there.
+    for (size_t run = 0; run < paths.size(); ++run) {
+        ASSERT_FALSE(paths[run].empty());
+        for (size_t other = 0; other < run; ++other) EXPECT_NE(paths[run], paths[other]);
+    }
+    EXPECT_EQ(file_contents(paths[0]), "first\n\n");
+    EXPECT_EQ(file_contents(paths[1]), "second\n\n");
+    EXPECT_EQ(file_contents(paths[2]), "third\n\n");
+}
+
 TEST(JobLog, DefaultFolderIsMadePrivateEvenWhenItWasNot) {
     TempDir state;
     const char* before = std::getenv("XDG_STATE_HOME");
