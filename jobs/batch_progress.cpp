@@ -48,10 +48,10 @@ std::string batch_progress_text(const BatchProgress& progress) {
                                                   {progress.files_not_started, "not started"}};
     for (const auto& [files, what] : others)
         if (files > 0) text += std::to_string(files) + " " + what + ", ";
-    // A stopped batch has ended with work undone: a percentage of the work that was left (100 %
-    // once the running files were stopped) would read as if everything were done.
-    const bool stopped = progress.files_stopped + progress.files_not_started > 0;
-    if (stopped && progress.files_ended() == progress.files_total) return text.substr(0, text.size() - 2);
+    // A batch that has ended with files failed or stopped left work undone: a percentage of the
+    // work that was left (100 % once those files left it) would read as if everything were done.
+    const bool undone = progress.files_failed + progress.files_stopped + progress.files_not_started > 0;
+    if (undone && progress.files_ended() == progress.files_total) return text.substr(0, text.size() - 2);
     text += std::to_string(progress.percent) + "%";
     if (progress.seconds_left >= 0 && progress.files_ended() < progress.files_total)
         text += ", about " + clock_text(progress.seconds_left) + " left";

@@ -27,7 +27,7 @@ std::string clock_text(int seconds);
 
 // "3 of 8 files done, 1 failed, 42%, about 1:05 left": the outcomes other than done only when
 // there are any, the time left only once it is known and while files are still to end; no
-// percentage once a stopped batch has ended.
+// percentage once a batch has ended with files failed or stopped.
 std::string batch_progress_text(const BatchProgress& progress);
 
 // Adds up the jobs' percentages, each job weighted by its source's duration (files of unknown

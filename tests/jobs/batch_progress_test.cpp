@@ -93,7 +93,8 @@ TEST(BatchProgressText, NamesFilesPercentAndTimeLeft) {
         {{8, 8, 100, 0}, "8 of 8 files done, 100%"},
         {{0, 3, 2, 173, 1}, "0 of 3 files done, 1 failed, 2%, about 2:53 left"},
         {{1, 3, 100, 0, 0, 0, 2}, "1 of 3 files done, 2 skipped, 100%"},
-        // A stopped batch that has ended: the work left undone has no percentage.
+        // A batch that has ended with work undone has no percentage.
+        {{0, 1, 100, 0, 1}, "0 of 1 file done, 1 failed"},
         {{1, 3, 100, 0, 0, 2, 0, 0}, "1 of 3 files done, 2 stopped"},
         {{1, 3, 50, 0, 0, 1, 0, 1}, "1 of 3 files done, 1 stopped, 1 not started"},
         {{0, 3, 0, 0, 0, 2, 0, 1}, "0 of 3 files done, 2 stopped, 1 not started"},
