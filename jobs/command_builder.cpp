@@ -166,8 +166,9 @@ SizePlan planned_size(const ConversionSettings& settings, const SourceRow& row, 
     if (settings.max_size_bytes <= 0) return plan_size_limit(settings, 0.0);
     double seconds = 0;
     if (!probe_duration_seconds(row.path, seconds)) seconds = duration_seconds(row.duration_text);
-    const SizePlan plan = plan_size_limit(settings, seconds, source_rate);
+    const SizePlan plan = plan_size_limit(settings, seconds, source_rate, row.streams);
     run.limit_bytes = settings.max_size_bytes;
+    run.video = row.streams.video;
     run.video_bits_per_second = plan.video_bits_per_second;
     run.other_bytes = plan.other_bytes;
     run.planned_bytes = plan.planned_bytes;

@@ -20,6 +20,12 @@ struct SourceFrameRate {
     bool known() const { return numerator > 0 && denominator > 0; }
 };
 
+// Which kinds of stream a source holds.
+struct SourceStreams {
+    bool video = true;
+    bool audio = true;
+};
+
 struct SourceRow {
     std::string path;           // full source path, as listed ("Name")
     std::string duration_text;  // "%02d:%02d:%02d" from the probe ("Duration"), maybe with a
@@ -28,6 +34,7 @@ struct SourceRow {
     bool ticked = true;         // only ticked rows become jobs
     std::int64_t bit_rate = 0;  // the source's bits per second for the estimate; 0 unknown
     SourceFrameRate frame_rate = {};  // as the probe read it; unknown rates are read again by the jobs
+    SourceStreams streams = {};       // as the probe found them
 };
 
 // A job with a size limit runs in two passes and is checked before its file is committed.
@@ -41,6 +48,7 @@ struct SizeLimitedRun {
     // MPEG-4 jobs: the tokens for the next smaller picture size, for pictures that the first pass
     // shows too busy for the budget even at 10 fps; empty when there is none.
     std::vector<std::string> smaller_picture_tokens;
+    bool video = true;  // false: a source without pictures is made in one pass and checked
 };
 
 // One queued conversion; job j belongs to row j of the conversion list.

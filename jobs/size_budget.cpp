@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "batch_progress.h"
@@ -48,13 +49,14 @@ double frame_rate_of(const ConversionSettings& settings, const SourceFrameRate& 
 }
 
 // Bytes per second of everything but the video payload.
-double other_bytes_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate) {
+double other_bytes_per_second(const ConversionSettings& settings, const SourceFrameRate& source_rate, bool audio) {
     const ContainerOverhead& overhead = overhead_of(settings);
     const double per_audio_frame =
         settings.audio_format == AUDIO_AMR_NB && !is_mp4_format(settings.file_format) ? overhead.bytes_per_amr_frame
                                                                                       : overhead.bytes_per_aac_frame;
-    return audio_payload_bytes_per_second(settings) + per_audio_frame * audio_frames_per_second(settings) +
-           overhead.bytes_per_video_frame * frame_rate_of(settings, source_rate);
+    const double sound = audio ? audio_payload_bytes_per_second(settings) + per_audio_frame * audio_frames_per_second(settings)
+                               : 0.0;
+    return sound + overhead.bytes_per_video_frame * frame_rate_of(settings, source_rate);
 }
 
 std::int64_t highest_video_bits_per_second(const ConversionSettings& settings) {
@@ -101,16 +103,17 @@ struct Budget {
 };
 
 Budget budget_for(const ConversionSettings& settings, std::int64_t limit, double seconds,
-                  const SourceFrameRate& source_rate) {
-    const double other = overhead_of(settings).header_bytes + other_bytes_per_second(settings, source_rate) * seconds;
+                  const SourceFrameRate& source_rate, bool audio) {
+    const double other =
+        overhead_of(settings).header_bytes + other_bytes_per_second(settings, source_rate, audio) * seconds;
     return {(static_cast<double>(limit) * kBudgetShare - other) * 8.0 / seconds, other};
 }
 
 // The longest duration whose file fits the limit at these settings and their legibility floor.
 double longest_fitting_seconds(const ConversionSettings& settings, std::int64_t limit,
-                               const SourceFrameRate& source_rate) {
-    const double per_second =
-        other_bytes_per_second(settings, source_rate) + legible_video_bits_per_second(settings, source_rate) / 8.0;
+                               const SourceFrameRate& source_rate, bool audio) {
+    const double per_second = other_bytes_per_second(settings, source_rate, audio) +
+                              legible_video_bits_per_second(settings, source_rate) / 8.0;
     const double room = static_cast<double>(limit) * kBudgetShare - overhead_of(settings).header_bytes;
     return room > 0 ? room / per_second : 0.0;
 }
@@ -142,8 +145,11 @@ std::string rate_number(double value) {
 std::string chosen_settings_text(const SizePlan& plan) {
     const ConversionSettings& s = plan.settings;
     const std::string& audio = audio_format_choices(s.file_format).items[static_cast<size_t>(s.audio_format)];
-    return picture_text(s) + ", " + rate_number(std::round(plan.frames_per_second * 100) / 100) + " fps, " + audio + " " +
-           rate_number(std::atof(s.audio_bit_rate.c_str()));
+    const std::string picture = picture_text(s) + ", " + rate_number(std::round(plan.frames_per_second * 100) / 100) + " fps";
+    const std::string sound = audio + " " + rate_number(std::atof(s.audio_bit_rate.c_str()));
+    if (!plan.with_video) return sound;
+    if (!plan.with_audio) return picture;
+    return picture + ", " + sound;
 }
 
 }  // namespace
@@ -157,9 +163,13 @@ double legible_video_bits_per_second(const ConversionSettings& settings, const S
     return legible_bits_per_pixel(settings) * target.width * target.height * frame_rate_of(settings, source_rate);
 }
 
-SizePlan plan_size_limit(const ConversionSettings& settings, double duration_seconds, const SourceFrameRate& source_rate) {
+SizePlan plan_size_limit(const ConversionSettings& settings, double duration_seconds, const SourceFrameRate& source_rate,
+                         const SourceStreams& streams) {
     SizePlan plan;
     plan.settings = settings;
+    plan.with_audio = streams.audio;
+    plan.with_video = streams.video;
+    const bool audio = streams.audio;
     const std::int64_t limit = settings.max_size_bytes;
     if (limit <= 0) return plan;
     if (!(duration_seconds > 0) || !std::isfinite(duration_seconds)) {
@@ -178,26 +188,40 @@ SizePlan plan_size_limit(const ConversionSettings& settings, double duration_sec
     };
     ConversionSettings candidate = settings;
     const auto fits = [&] {
-        const Budget budget = budget_for(candidate, limit, duration_seconds, source_rate);
-        return budget.video_bits_per_second >= legible_video_bits_per_second(candidate, source_rate);
+        const Budget budget = budget_for(candidate, limit, duration_seconds, source_rate, audio);
+        // Sound alone needs only to fit.
+        const double floor = streams.video ? legible_video_bits_per_second(candidate, source_rate) : 0.0;
+        return budget.video_bits_per_second >= floor;
     };
-    for (const Step step : steps) {
-        while (!fits() && step(candidate, source_rate)) {
+    constexpr size_t kSoundStep = 2;
+    for (size_t index = 0; index < std::size(steps); ++index) {
+        // Without sound there is no audio rate to lower.
+        if (!audio && index == kSoundStep) continue;
+        while (!fits() && steps[index](candidate, source_rate)) {
         }
     }
     if (!fits()) {
         plan.fit = SizeFit::TooLong;
         plan.settings = candidate;
-        plan.longest_seconds = longest_fitting_seconds(candidate, limit, source_rate);
+        plan.longest_seconds = longest_fitting_seconds(candidate, limit, source_rate, audio);
         plan.frames_per_second = frame_rate_of(candidate, source_rate);
         return plan;
     }
-    const Budget budget = budget_for(candidate, limit, duration_seconds, source_rate);
+    const Budget budget = budget_for(candidate, limit, duration_seconds, source_rate, audio);
     const std::int64_t highest = highest_video_bits_per_second(candidate);
     const std::int64_t rate = std::llround(std::floor(budget.video_bits_per_second));
     const double frame_rate = frame_rate_of(candidate, source_rate);
-    if (rate > highest) return fitted_plan(SizeFit::AtHighestRate, candidate, highest, budget, duration_seconds, frame_rate);
-    return fitted_plan(SizeFit::Fits, candidate, rate, budget, duration_seconds, frame_rate);
+    SizePlan fitted = rate > highest
+                          ? fitted_plan(SizeFit::AtHighestRate, candidate, highest, budget, duration_seconds, frame_rate)
+                          : fitted_plan(SizeFit::Fits, candidate, rate, budget, duration_seconds, frame_rate);
+    fitted.with_audio = plan.with_audio;
+    fitted.with_video = plan.with_video;
+    if (!fitted.with_video) {
+        fitted.fit = SizeFit::Fits;
+        fitted.video_bits_per_second = 0;
+        fitted.planned_bytes = fitted.other_bytes;
+    }
+    return fitted;
 }
 
 std::string size_plan_text(const SizePlan& plan) {

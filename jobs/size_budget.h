@@ -27,12 +27,15 @@ struct SizePlan {
     std::int64_t planned_bytes = 0;          // the whole file as planned (0 when refused)
     double longest_seconds = 0;              // TooLong: the longest duration that fits the limit
     double frames_per_second = 0;            // the rate the job runs at (the source's for "Same as source")
+    bool with_audio = true;                  // the source has sound, which the budget counts
+    bool with_video = true;                  // the source has pictures
 };
 
 // The plan for a source lasting `duration_seconds` (the part that will be written). The source's
-// frame rate only matters for MP4's "Same as source".
+// frame rate only matters for MP4's "Same as source"; a source without sound leaves its share of
+// the budget to the video.
 SizePlan plan_size_limit(const ConversionSettings& settings, double duration_seconds,
-                         const SourceFrameRate& source_rate = {});
+                         const SourceFrameRate& source_rate = {}, const SourceStreams& streams = {});
 
 // What the plan chose, for the row, the estimate and the dry run: "fits 300 KB at 128 x 96,
 // 10 fps, AMR-NB 4.75"; for AtHighestRate the size the highest rate makes; for a refusal the

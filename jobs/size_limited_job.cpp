@@ -82,6 +82,7 @@ SizeLimitedJob::SizeLimitedJob(const ConversionJob& job, std::string temporary)
       video_rate_(job.size_limit.video_bits_per_second) {
     if (!tokens_.empty()) tokens_.back() = temporary_;
     smaller_tokens_ = job.size_limit.smaller_picture_tokens;
+    video_ = job.size_limit.video;
     h264_ = std::find(tokens_.begin(), tokens_.end(), "libx264") != tokens_.end();
     const auto rate = std::find(tokens_.begin(), tokens_.end(), "-r");
     frames_per_second_ = rate != tokens_.end() && rate + 1 != tokens_.end() ? std::atof((rate + 1)->c_str()) : 0;
@@ -94,6 +95,8 @@ SizeLimitedJob::~SizeLimitedJob() {
 std::vector<std::string> SizeLimitedJob::statistics_files() const { return ::statistics_files(temporary_); }
 
 std::vector<std::string> SizeLimitedJob::arguments() const {
+    // Sound alone is made as it is: there is no picture to measure or steer.
+    if (!video_) return tokens_;
     std::vector<std::string> arguments = tokens_;
     const bool first_pass = second_passes_ == 0;
     auto rate = std::find(arguments.begin(), arguments.end(), "-b");
@@ -118,6 +121,12 @@ std::vector<std::string> SizeLimitedJob::arguments() const {
 
 SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     if (!ended_well) return Next::Done;
+    if (!video_) {
+        const std::int64_t size = file_size(temporary_);
+        if (size >= 0 && size <= limit_) return Next::Done;
+        failure_ = "the file came to " + with_thousands(size) + " bytes, over the limit of " + size_limit_text(limit_);
+        return Next::Failed;
+    }
     if (second_passes_ == 0) {
         const double fewest = h264_ ? 0 : fewest_video_bits_per_second(statistics_prefix_ + "-0.log", frames_per_second_);
         if (fewest > static_cast<double>(video_rate_)) {
@@ -198,6 +207,7 @@ int SizeLimitedJob::expected_frames(int planned) const {
 
 int SizeLimitedJob::overall_percent(int run_percent) {
     const int percent = std::clamp(run_percent, 0, 100);
+    if (!video_) return percent;
     const int overall = second_passes_ == 0 ? percent * kFirstPassPercent / 100
                                             : kFirstPassPercent + percent * (100 - kFirstPassPercent) / 100;
     shown_percent_ = std::max(shown_percent_, overall);

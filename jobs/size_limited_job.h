@@ -1,6 +1,7 @@
 // The runs of one job that must land under a size limit: a first pass that only measures the
 // video, a second pass at the budget's rate, and when the file still comes out over the limit up
-// to two more second passes at a rate scaled down by the excess. The batch worker starts each run
+// to two more second passes at a rate scaled down by the excess. A source without pictures is
+// made in one run, whose file is checked all the same. The batch worker starts each run
 // as a converter child and asks this object what comes next when the child has ended.
 #pragma once
 
@@ -69,6 +70,7 @@ private:
     std::string temporary_;
     std::string statistics_prefix_;
     bool h264_ = false;
+    bool video_ = true;  // false: the source has no pictures, and one run makes the file
     double frames_per_second_ = 0;  // the job's "-r", 0 when it keeps the source's
     double planned_frames_per_second_ = 0;  // the plan's, once the rate was lowered
     std::int64_t limit_ = 0;

@@ -9,7 +9,8 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
     MediaLength length;
     if (!probe_media_info(path, type_text, duration_text, error, shape, &length)) return false;
     row = SourceRow{path, duration_text_with_fraction(duration_text, length.duration_us), type_text, true, length.bit_rate,
-                    {length.frame_rate_numerator, length.frame_rate_denominator}};
+                    {length.frame_rate_numerator, length.frame_rate_denominator},
+                    {length.has_video, length.has_audio}};
     return true;
 }
 

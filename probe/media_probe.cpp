@@ -72,8 +72,12 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
     if (length) {
         length->duration_us = input->duration == AV_NOPTS_VALUE || input->duration < 0 ? -1 : input->duration;
         length->bit_rate = std::max<int64_t>(input->bit_rate, 0);
-        if (const AVStream* stream = first_picture_stream(input.get()))
+        if (const AVStream* stream = first_picture_stream(input.get())) {
+            length->has_video = true;
             stream_frame_rate(stream, length->frame_rate_numerator, length->frame_rate_denominator);
+        }
+        for (unsigned i = 0; i < input->nb_streams; ++i)
+            length->has_audio = length->has_audio || input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
     }
     return true;
 }

@@ -24,6 +24,9 @@ struct MediaLength {
     // The first picture stream's rate as probe_frame_rate() reads it; 0 / 1 when unknown.
     int frame_rate_numerator = 0;
     int frame_rate_denominator = 1;
+    // Whether the file holds a picture stream (cover art aside) and a sound stream.
+    bool has_video = false;
+    bool has_audio = false;
 };
 
 // Fills type_text with the container's long name and duration_text with format_duration() of its

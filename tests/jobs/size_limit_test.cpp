@@ -270,6 +270,41 @@ TEST(SizeLimitedJob, BusyPicturesStepDownOrFail) {
     EXPECT_EQ(slower.expected_frames(150), 100) << "10 of 15 fps";
 }
 
+// A source without sound leaves the sound's share to the video; one without pictures is made in
+// one run at the sound's own size, and its file is checked all the same.
+TEST(SizeLimitedJob, SourcesWithoutSoundOrPictures) {
+    const ConversionSettings settings = limited(FILE_FORMAT_3GPP, 300 * KB);
+    const SizePlan both = plan_size_limit(settings, 20);
+    const SizePlan silent = plan_size_limit(settings, 20, {}, {.video = true, .audio = false});
+    const SizePlan sound = plan_size_limit(settings, 20, {}, {.video = false, .audio = true});
+    EXPECT_NEAR(static_cast<double>(silent.video_bits_per_second - both.video_bits_per_second),
+                48000 + 8 * 8 * 22050 / 1024.0, 2.0)
+        << "the AAC payload and its frames' index entries";
+    EXPECT_EQ(size_plan_text(silent), "fits 300 KB at 176 x 144, 15 fps");
+    EXPECT_EQ(size_plan_text(sound), "fits 300 KB at AAC-LC 48");
+    EXPECT_EQ(sound.planned_bytes, sound.other_bytes);
+    EXPECT_LT(sound.planned_bytes, 300 * KB / 2);
+
+    TempDir dir;
+    const std::string output = dir.file(".out.part.3gp");
+    ConversionJob planned = limited_job(100 * KB);
+    planned.size_limit.video = false;
+    for (const std::int64_t size : {100 * KB, 100 * KB + 1}) {
+        SizeLimitedJob job(planned, output);
+        const std::vector<std::string> arguments = job.arguments();
+        EXPECT_EQ(value_after(arguments, "-pass"), "");
+        EXPECT_EQ(arguments.back(), output);
+        EXPECT_EQ(job.overall_percent(40), 40);
+        write_bytes(output, size);
+        if (size <= 100 * KB) {
+            EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Done);
+        } else {
+            EXPECT_EQ(job.after_run(true), SizeLimitedJob::Next::Failed);
+            EXPECT_EQ(job.failure(), "the file came to 100,001 bytes, over the limit of 100 KB");
+        }
+    }
+}
+
 struct LimitedBatch {
     std::vector<JobResult> results;
     std::vector<ConversionJob> jobs;

@@ -59,6 +59,7 @@ constexpr int kShapeRole = Qt::UserRole + 13;
 constexpr int kExactDurationRole = Qt::UserRole + 11;
 constexpr int kSourceBitRateRole = Qt::UserRole + 12;
 constexpr int kSourceFrameRateRole = Qt::UserRole + 13;  // QPoint(numerator, denominator)
+constexpr int kSourceStreamsRole = Qt::UserRole + 14;    // QPoint(has video, has sound)
 
 // The kind of file each row becomes: "3gp", or what the chosen file format writes; MP4 adds the
 // picture size, which follows the source's orientation ("mp4 720x1280").
@@ -327,6 +328,7 @@ void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source, co
         length->setData(kExactDurationRole, QString::fromStdString(source.duration_text));
         length->setData(kSourceBitRateRole, QVariant::fromValue(source.bit_rate));
         length->setData(kSourceFrameRateRole, QPoint(source.frame_rate.numerator, source.frame_rate.denominator));
+        length->setData(kSourceStreamsRole, QPoint(source.streams.video, source.streams.audio));
     }
     const QString type = QString::fromStdString(source.type_text);
     list->SetCellText(row, kTypeColumn, type);
@@ -386,7 +388,8 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     if (!estimate || !length) return;
     const SourceRow source = RowSource(row);
     // Under a size limit the row tells what the limit made of the settings.
-    const SizePlan plan = plan_size_limit(settings, exact_duration_seconds(source.duration_text), source.frame_rate);
+    const SizePlan plan =
+        plan_size_limit(settings, exact_duration_seconds(source.duration_text), source.frame_rate, source.streams);
     const std::int64_t bytes = plan.fit == SizeFit::NoLimit ? estimated_row_bytes(settings, source) : plan.planned_bytes;
     const QString note = QString::fromStdString(size_plan_text(plan));
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
@@ -449,5 +452,7 @@ SourceRow SourceFilesPage::RowSource(int row) const {
     source.bit_rate = length ? length->data(kSourceBitRateRole).toLongLong() : 0;
     if (const QPoint rate = length ? length->data(kSourceFrameRateRole).toPoint() : QPoint(); rate.x() > 0)
         source.frame_rate = {rate.x(), rate.y()};
+    if (const QVariant streams = length ? length->data(kSourceStreamsRole) : QVariant(); streams.isValid())
+        source.streams = {streams.toPoint().x() != 0, streams.toPoint().y() != 0};
     return source;
 }
