@@ -5,7 +5,9 @@
 // Asserts nothing.
 //   size_limit_bench          5 s to 10 min, three limits per format
 //   size_limit_bench quick    5 s and 20 s, two limits per format
-//   size_limit_bench quick 3gp   the same for the 3GPP format alone (mp4: for MP4 alone)
+//   size_limit_bench minute   60 s, three limits per format
+//   size_limit_bench quick 3gp   the same for the 3GPP format alone (mp4: for MP4 alone; both
+//                                also after "minute")
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,9 +158,12 @@ void run_case(const std::string& clip, const Scene& scene, int seconds, int form
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::string(argv[1]) == "quick";
+    const bool minute = argc > 1 && std::string(argv[1]) == "minute";
     const bool only_3gp = argc > 2 && std::string(argv[2]) == "3gp";
     const bool only_mp4 = argc > 2 && std::string(argv[2]) == "mp4";
-    const std::vector<int> lengths = quick ? std::vector<int>{5, 20} : std::vector<int>{5, 60, 600};
+    const std::vector<int> lengths = quick    ? std::vector<int>{5, 20}
+                                     : minute ? std::vector<int>{60}
+                                              : std::vector<int>{5, 60, 600};
     const std::int64_t KB = 1000, MB = 1000 * KB;
     const std::vector<std::int64_t> limits_3gp = only_mp4 ? std::vector<std::int64_t>{}
                                                  : quick    ? std::vector<std::int64_t>{300 * KB, 1 * MB}
