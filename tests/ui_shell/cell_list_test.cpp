@@ -206,6 +206,26 @@ TEST_F(CellList, TheWidestColumnsGiveWayFirst) {
               list.viewport()->width());
 }
 
+// A path column gives up its folders before the other columns give up their text, but keeps its
+// file names whole: the widest other column is cut for them.
+TEST_F(CellList, APathColumnKeepsItsFileNamesWhole) {
+    Fill(1);
+    list.InsertColumn(3, "Type", CellListCtrl::Align::Center, 60);
+    const QString name = "the beach at sunset with the whole family.avi";
+    list.SetCellText(0, 1, "/home/ann/a rather long folder name/holidays 2026/" + name);
+    list.SetCellText(0, 3, "AVI (Audio Video Interleaved) and a few more words");
+    list.SetPathColumn(1);
+    list.SetStretchColumn(1);
+    list.show();
+    const int type_needs = std::max(static_cast<QAbstractItemView&>(list).sizeHintForColumn(3),
+                                    list.horizontalHeader()->sectionSizeHint(3));
+    const int name_shown = list.fontMetrics().horizontalAdvance(QString(QChar(0x2026)) + "/" + name);
+    list.resize(3 * name_shown / 2 + type_needs / 2 + list.width() - list.viewport()->width(), 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list.columnWidth(1), name_shown);
+    EXPECT_LT(list.columnWidth(3), type_needs);
+}
+
 TEST(CellListText, ProgressTextAppearsAboveZeroOnly) {
     EXPECT_EQ(CellListCtrl::ProgressText(0, true), "");
     EXPECT_EQ(CellListCtrl::ProgressText(1, true), "1%");

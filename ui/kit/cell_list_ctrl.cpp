@@ -245,6 +245,24 @@ int CellListCtrl::MinimumWidth(int column) const {
     return static_cast<size_t>(column) < minimum_widths_.size() ? minimum_widths_[static_cast<size_t>(column)] : 0;
 }
 
+int CellListCtrl::FileNameWidth(int column) const {
+    if (column != path_column_) return 0;
+    const QFontMetrics metrics(font());
+    int widest_path = 0, widest_name = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTableWidgetItem* cell = item(row, column);
+        if (!cell) continue;
+        const QString path = cell->text();
+        widest_path = std::max(widest_path, metrics.horizontalAdvance(path));
+        const QString short_form = QString(QChar(0x2026)) + path.mid(path.lastIndexOf(QLatin1Char('/')));
+        widest_name = std::max(widest_name, metrics.horizontalAdvance(short_form));
+    }
+    // The margins a cell keeps around its text, and those the path's elision takes off again.
+    const int margins = std::max(0, sizeHintForColumn(column) - widest_path) +
+                        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return widest_name > 0 ? widest_name + margins : 0;
+}
+
 int CellListCtrl::ContentWidth(int column) const {
     return std::max({sizeHintForColumn(column), header_->sectionSizeHint(column), MinimumWidth(column)});
 }
@@ -285,7 +303,8 @@ void CellListCtrl::FitColumns() {
         others += widths[static_cast<size_t>(column)];
     }
     const long long stretch_needs = ContentWidth(stretch_column_);
-    const long long stretch_floor = std::min(stretch_needs, room / 3);
+    // The stretch column keeps a third of the room, and a path column at least its file names.
+    const long long stretch_floor = std::min(stretch_needs, std::max<long long>(room / 3, FileNameWidth(stretch_column_)));
     if (room - others < stretch_floor && others > 0) {
         // Too narrow for every column's contents: the widest of the others give way first, so
         // that short values (a duration, a format) stay whole while long texts are elided.

@@ -107,6 +107,9 @@ private:
     // A new, empty cell at (row, column), aligned as the column's header.
     void AddCell(int row, int column);
     int MinimumWidth(int column) const;
+    // The width that shows every file name of a path column whole, its folders cut ("…/name");
+    // 0 for other columns.
+    int FileNameWidth(int column) const;
     int ContentWidth(int column) const;
     bool SelectFirstRowOnArrow(const QKeyEvent* event);
 
