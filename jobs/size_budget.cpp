@@ -136,17 +136,11 @@ std::string picture_text(const ConversionSettings& settings) {
     return std::to_string(target.width) + " x " + std::to_string(target.height);
 }
 
-std::string rate_number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 std::string chosen_settings_text(const SizePlan& plan) {
     const ConversionSettings& s = plan.settings;
     const std::string& audio = audio_format_choices(s.file_format).items[static_cast<size_t>(s.audio_format)];
-    const std::string picture = picture_text(s) + ", " + rate_number(std::round(plan.frames_per_second * 100) / 100) + " fps";
-    const std::string sound = audio + " " + rate_number(std::atof(s.audio_bit_rate.c_str()));
+    const std::string picture = picture_text(s) + ", " + short_number(std::round(plan.frames_per_second * 100) / 100) + " fps";
+    const std::string sound = audio + " " + short_number(std::atof(s.audio_bit_rate.c_str()));
     if (!plan.with_video) return sound;
     if (!plan.with_audio) return picture;
     return picture + ", " + sound;

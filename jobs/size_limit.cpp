@@ -70,3 +70,9 @@ std::string size_limit_text(std::int64_t bytes) {
     }
     return std::to_string(bytes) + " bytes";
 }
+
+std::string short_number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}

@@ -20,3 +20,6 @@ bool parse_size_limit(const std::string& text, std::int64_t& bytes);
 // The text of a limit in the units the list uses: "No limit", "300 KB", "3.5 MB", "1.5 GB",
 // "1500 bytes"; parse_size_limit() reads it back to the same number of bytes.
 std::string size_limit_text(std::int64_t bytes);
+
+// A number as the plans' texts give it: "10", "12.2", "4.75", "29.97".
+std::string short_number(double value);

@@ -58,12 +58,6 @@ std::int64_t file_size(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
-std::string rate_text(double frames_per_second) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", frames_per_second);
-    return text;
-}
-
 std::string with_thousands(std::int64_t value) {
     const std::string digits = std::to_string(value);
     std::string text;
@@ -72,6 +66,10 @@ std::string with_thousands(std::int64_t value) {
         text += digits[i];
     }
     return text;
+}
+
+std::string over_limit_text(std::int64_t size, std::int64_t limit) {
+    return "the file came to " + with_thousands(size) + " bytes, over the limit of " + size_limit_text(limit);
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ std::vector<std::string> SizeLimitedJob::arguments() const {
     if (h264_) {
         // With its default tolerance the H.264 encoder's second pass lands 3 to 14 per cent under
         // its rate on clips of seconds; a tight one brings it within about one per cent.
-        pass.insert(pass.end(), {"-stats", statistics_prefix_ + "-x264.log", "-x264-params", kH264RateTolerance});
+        pass.insert(pass.end(), {"-stats", statistics_files()[kH264Statistics], "-x264-params", kH264RateTolerance});
     } else {
         // The MPEG-4 encoder's second pass steers back towards its budget only once it is off by
         // this many bits; its default, megabits, is more than a small file holds, and without it
@@ -124,18 +122,19 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     if (!video_) {
         const std::int64_t size = file_size(temporary_);
         if (size >= 0 && size <= limit_) return Next::Done;
-        failure_ = "the file came to " + with_thousands(size) + " bytes, over the limit of " + size_limit_text(limit_);
+        failure_ = over_limit_text(size, limit_);
         return Next::Failed;
     }
     if (second_passes_ == 0) {
-        const double fewest = h264_ ? 0 : fewest_video_bits_per_second(statistics_prefix_ + "-0.log", frames_per_second_);
+        const double fewest =
+            h264_ ? 0 : fewest_video_bits_per_second(statistics_files()[kEngineStatistics], frames_per_second_);
         if (fewest > static_cast<double>(video_rate_)) {
             // Measured again at the lower rate: fewer pictures each change more.
             if (step_down(fewest)) return Next::Run;
             failure_ = "the pictures are too busy for " + size_limit_text(limit_) + ": the video needs at least " +
                        std::to_string(std::llround(fewest / 1000)) + " kbit/s where " +
                        std::to_string(video_rate_ / 1000) + " kbit/s are left, even at " +
-                       value_after("-s") + ", " + rate_text(frames_per_second_) + " fps; choose a larger limit";
+                       value_after("-s") + ", " + short_number(frames_per_second_) + " fps; choose a larger limit";
             return Next::Failed;
         }
         second_passes_ = 1;
@@ -144,7 +143,7 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
     const std::int64_t size = file_size(temporary_);
     if (size >= 0 && size <= limit_) return Next::Done;
     if (second_passes_ > kMoreSecondPasses) {
-        failure_ = "the file came to " + with_thousands(size) + " bytes, over the limit of " + size_limit_text(limit_) +
+        failure_ = over_limit_text(size, limit_) +
                    ", after " + std::to_string(second_passes_) + " tries";
         return Next::Failed;
     }

@@ -28,6 +28,9 @@ std::string create_temporary_output(const std::string& output_path, std::string&
 // and cleared up with it.
 std::string statistics_prefix(const std::string& temporary);
 std::vector<std::string> statistics_files(const std::string& temporary);
+// Their places in that list.
+inline constexpr size_t kEngineStatistics = 0;
+inline constexpr size_t kH264Statistics = 1;
 
 // Removes from `folder` the temporary outputs of programs that are gone: only hidden regular files
 // of this user, named as create_temporary_output() names them, whose tag names this machine and
