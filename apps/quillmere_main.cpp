@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "batch_cli.h"
+#include "terminal/batch_cli.h"
 #include "wizard_app.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench_clip.h"
-#include "command_builder.h"
+#include "planning/command_builder.h"
 
 namespace {
 

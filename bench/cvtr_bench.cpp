@@ -23,7 +23,7 @@
 
 #include "bench_clip.h"
 #include "colour_clip.h"
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "cvtr.h"
 #include "direct_pipeline.h"
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "batch_worker.h"
+#include "running/batch_worker.h"
 #include "bench_clip.h"
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "media_probe.h"
-#include "size_limit.h"
+#include "planning/size_limit.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "cvtr.h"
-#include "option_table.h"
-#include "output_open.h"
-#include "packet_writer.h"
-#include "quit_control.h"
-#include "transcode.h"
+#include "options/option_table.h"
+#include "files/output_open.h"
+#include "files/packet_writer.h"
+#include "transcode/quit_control.h"
+#include "transcode/transcode.h"
 
 EngineOptions engine;
 std::atomic<int> received_signal{0};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cvtr.h"
-#include "option_table.h"
+#include "options/option_table.h"
 #include "quiet_engine.h"
 
 namespace {

@@ -9,8 +9,8 @@ extern "C" {
 #include <fstream>
 #include <string>
 
-#include "command_builder.h"
-#include "conversion_settings.h"
+#include "planning/command_builder.h"
+#include "planning/conversion_settings.h"
 #include "fixtures.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "command_builder.h"
-#include "conversion_settings.h"
+#include "planning/command_builder.h"
+#include "planning/conversion_settings.h"
 #include "quiet_engine.h"
 
 namespace {

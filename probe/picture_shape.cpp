@@ -1,6 +1,6 @@
 #include "picture_shape.h"
 
-#include "picture_rotation.h"
+#include "picture/picture_rotation.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "audio_output.h"
+#include "sound/audio_output.h"
 #include "engine_harness.h"
 #include "temp_dir.h"
 

@@ -9,10 +9,10 @@
 #include <iterator>
 
 #include "fixtures.h"
-#include "mpeg4_colour_header.h"
+#include "files/mpeg4_colour_header.h"
 #include "run_process.h"
 #include "temp_dir.h"
-#include "tone_mapping.h"
+#include "picture/tone_mapping.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "transcode.h"
+#include "transcode/transcode.h"
 
 struct EncoderSpec {
     std::string muxer;           // e.g. "avi", "wav", "3gp"

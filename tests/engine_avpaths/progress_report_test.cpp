@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "engine_harness.h"
-#include "progress_report.h"
+#include "report/progress_report.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The frame-rate and audio sync decisions, as pure functions over the numbers they follow.
 #include <gtest/gtest.h>
 
-#include "audio_output.h"
-#include "video_output.h"
+#include "sound/audio_output.h"
+#include "picture/video_output.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "fixtures.h"
 #include "run_process.h"
 #include "temp_dir.h"
-#include "video_output.h"
+#include "picture/video_output.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the classic spellings this library generation no longer has.
 #include <gtest/gtest.h>
 
-#include "generic_options.h"
+#include "options/generic_options.h"
 #include "output_harness.h"
 
 namespace {

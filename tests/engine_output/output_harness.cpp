@@ -3,8 +3,8 @@
 #include <deque>
 #include <mutex>
 
-#include "option_table.h"
-#include "output_open.h"
+#include "options/option_table.h"
+#include "files/output_open.h"
 #include "stream_capture.h"
 
 namespace {

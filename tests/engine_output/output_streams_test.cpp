@@ -5,7 +5,7 @@
 
 #include "fixtures.h"
 #include "output_harness.h"
-#include "output_open.h"
+#include "files/output_open.h"
 #include "temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "cvtr.h"
-#include "option_table.h"
+#include "options/option_table.h"
 #include "stream_capture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cvtr.h"
 #include "engine_harness.h"
-#include "option_table.h"
+#include "options/option_table.h"
 
 namespace {
 

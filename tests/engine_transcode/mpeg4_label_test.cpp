@@ -7,7 +7,7 @@ extern "C" {
 }
 
 #include "fixtures.h"
-#include "mpeg4_level.h"
+#include "files/mpeg4_level.h"
 #include "run_process.h"
 #include "temp_dir.h"
 

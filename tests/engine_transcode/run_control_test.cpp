@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "cvtr.h"
-#include "packet_writer.h"
-#include "quit_control.h"
+#include "files/packet_writer.h"
+#include "transcode/quit_control.h"
 #include "temp_dir.h"
 #include "transcode_fixtures.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "batch_cli_options.h"
+#include "terminal/batch_cli_options.h"
 
 namespace {
 

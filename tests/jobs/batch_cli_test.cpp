@@ -14,11 +14,11 @@
 #include <sstream>
 #include <thread>
 
-#include "conversion_settings.h"
+#include "planning/conversion_settings.h"
 #include "fixtures.h"
 #include "run_process.h"
-#include "size_estimate.h"
-#include "source_reading.h"
+#include "planning/size_estimate.h"
+#include "planning/source_reading.h"
 #include "temp_dir.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "batch_progress.h"
-#include "command_builder.h"
-#include "duration_text.h"
-#include "converter_output.h"
+#include "running/batch_progress.h"
+#include "planning/command_builder.h"
+#include "planning/duration_text.h"
+#include "running/converter_output.h"
 
 namespace {
 

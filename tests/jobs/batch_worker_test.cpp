@@ -12,14 +12,14 @@
 #include <map>
 #include <sstream>
 
-#include "batch_worker.h"
-#include "converter_child.h"
+#include "running/batch_worker.h"
+#include "running/converter_child.h"
 #include "fixtures.h"
-#include "job_log.h"
+#include "running/job_log.h"
 #include "recording_view.h"
 #include "run_process.h"
 #include "temp_dir.h"
-#include "temporary_output.h"
+#include "running/temporary_output.h"
 
 namespace {
 

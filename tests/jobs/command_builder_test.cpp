@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <tuple>
 
-#include "command_builder.h"
-#include "mp4_picture.h"
+#include "planning/command_builder.h"
+#include "planning/mp4_picture.h"
 #include "fixtures.h"
 #include "temp_dir.h"
 

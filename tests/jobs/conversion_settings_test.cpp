@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion_settings.h"
+#include "planning/conversion_settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // line, its warnings, and whether it is still getting anywhere.
 #include <gtest/gtest.h>
 
-#include "converter_output.h"
+#include "running/converter_output.h"
 
 namespace {
 

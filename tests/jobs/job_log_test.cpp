@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "job_log.h"
+#include "running/job_log.h"
 #include "run_process.h"
 #include "temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "fixtures.h"
 #include "media_probe.h"
 #include "run_process.h"

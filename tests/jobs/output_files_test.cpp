@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "output_commit.h"
+#include "running/output_commit.h"
 #include "temp_dir.h"
-#include "temporary_output.h"
+#include "running/temporary_output.h"
 
 namespace {
 

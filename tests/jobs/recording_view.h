@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_view.h"
+#include "running/batch_view.h"
 
 class RecordingView : public BatchView {
 public:

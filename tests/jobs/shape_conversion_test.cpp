@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "fixtures.h"
 #include "media_probe.h"
 #include "run_process.h"

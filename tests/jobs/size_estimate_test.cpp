@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <limits>
 
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "fixtures.h"
 #include "run_process.h"
-#include "size_estimate.h"
-#include "source_reading.h"
+#include "planning/size_estimate.h"
+#include "planning/source_reading.h"
 #include "temp_dir.h"
 
 namespace {

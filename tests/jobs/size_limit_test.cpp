@@ -10,15 +10,15 @@
 #include <fstream>
 #include <string>
 
-#include "batch_worker.h"
-#include "command_builder.h"
-#include "duration_text.h"
+#include "running/batch_worker.h"
+#include "planning/command_builder.h"
+#include "planning/duration_text.h"
 #include "fixtures.h"
 #include "recording_view.h"
-#include "size_budget.h"
-#include "size_limit.h"
-#include "size_limited_job.h"
-#include "source_reading.h"
+#include "planning/size_budget.h"
+#include "planning/size_limit.h"
+#include "running/size_limited_job.h"
+#include "planning/source_reading.h"
 #include "temp_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "terminal_batch_view.h"
+#include "terminal/terminal_batch_view.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "command_builder.h"
-#include "conversion_settings.h"
+#include "planning/command_builder.h"
+#include "planning/conversion_settings.h"
 #include "fixtures.h"
 #include "run_process.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "cell_list_ctrl.h"
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "fixtures.h"
 #include "media_probe.h"
 #include "picture_preview.h"

@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "cell_list_ctrl.h"
-#include "duration_text.h"
+#include "planning/duration_text.h"
 #include "fixtures.h"
 #include "media_probe.h"
-#include "size_estimate.h"
+#include "planning/size_estimate.h"
 #include "wizard_fixture.h"
 
 namespace {

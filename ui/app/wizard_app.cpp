@@ -9,7 +9,7 @@
 #include "dialog_templates.h"
 #include "settings_page.h"
 #include "source_files_page.h"
-#include "stop_signals.h"
+#include "running/stop_signals.h"
 #include "termination_signals.h"
 #include "wizard_dialog.h"
 

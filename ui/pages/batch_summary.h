@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "batch_worker.h"
-#include "command_builder.h"
+#include "running/batch_worker.h"
+#include "planning/command_builder.h"
 
 // jobs[i] belongs to results[i]. `folder` is the batch's output folder as the user chose it.
 // Empty when there is nothing to tell: a batch without jobs, or one the user stopped.

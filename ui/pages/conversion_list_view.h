@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "batch_view.h"
+#include "running/batch_view.h"
 
 class CellListCtrl;
 class WizardDialog;

@@ -13,7 +13,7 @@
 #include "cell_list_ctrl.h"
 #include "conversion_list_view.h"
 #include "desktop_services.h"
-#include "duration_text.h"
+#include "planning/duration_text.h"
 #include "message_box.h"
 #include "profile.h"
 #include "settings_page.h"

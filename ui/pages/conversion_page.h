@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "batch_worker.h"
-#include "command_builder.h"
+#include "running/batch_worker.h"
+#include "planning/command_builder.h"
 #include "wizard_page.h"
 
 class CellListCtrl;

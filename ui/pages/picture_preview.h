@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "conversion_settings.h"
+#include "planning/conversion_settings.h"
 #include "preview_frame_loader.h"
 #include "preview_geometry.h"
 

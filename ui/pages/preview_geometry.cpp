@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "command_builder.h"
+#include "planning/command_builder.h"
 
 namespace {
 

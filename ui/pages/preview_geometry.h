@@ -8,7 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "conversion_settings.h"
+#include "planning/conversion_settings.h"
 #include "picture_shape.h"
 
 struct PreviewGeometry {

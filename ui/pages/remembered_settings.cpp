@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "converter_child.h"
+#include "running/converter_child.h"
 #include "profile.h"
-#include "size_limit.h"
+#include "planning/size_limit.h"
 
 namespace {
 

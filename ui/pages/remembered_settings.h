@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "conversion_settings.h"
+#include "planning/conversion_settings.h"
 
 // Profile keys of the choices, in the order they are restored: the file format first (it decides
 // the other lists), then the audio format (it refills the audio lists), then the rest.

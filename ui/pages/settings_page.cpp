@@ -19,7 +19,7 @@
 #include "picture_preview.h"
 #include "preview_frame_loader.h"
 #include "remembered_settings.h"
-#include "size_limit.h"
+#include "planning/size_limit.h"
 #include "source_files_page.h"
 #include "wizard_dialog.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "conversion_settings.h"
+#include "planning/conversion_settings.h"
 #include "wizard_page.h"
 
 class CHistoryCombo;

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "cell_list_ctrl.h"
-#include "command_builder.h"
-#include "duration_text.h"
+#include "planning/command_builder.h"
+#include "planning/duration_text.h"
 #include "remembered_settings.h"
 #include "settings_page.h"
-#include "size_budget.h"
-#include "size_estimate.h"
-#include "source_reading.h"
+#include "planning/size_budget.h"
+#include "planning/size_estimate.h"
+#include "planning/source_reading.h"
 #include "file_dialogs.h"
 #include "message_box.h"
 #include "profile.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "command_builder.h"
+#include "planning/command_builder.h"
 #include "wizard_page.h"
 
 class CellListCtrl;

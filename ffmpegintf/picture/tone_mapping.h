@@ -1,0 +1,79 @@
+// Tone and gamut mapping of HDR (PQ, HLG) and BT.2020 pictures for SDR targets, as lookup tables
+// and a few operations per pixel, on several threads.
+//
+// The whole mapping from the source's R'G'B' to the output's is sampled once per source into a
+// 33 x 33 x 33 table over the source's signal (perceptually even for PQ and HLG), and every pixel
+// is interpolated in it between four neighbours (tetrahedral interpolation).
+//
+// The curve works on display light relative to HDR reference white, 203 cd/m^2 (PQ 58 %, HLG 75 %
+// on a 1000 cd/m^2 display), which comes out as SDR reference white. PQ is decoded to absolute
+// light; HLG through its inverse OETF and the OOTF of a 1000 cd/m^2 display (system gamma 1.2);
+// BT.2020 SDR with the BT.1886 EOTF (gamma 2.4). Then, in linear BT.709 light:
+//   1. Gamut: colours outside BT.709 (a negative component after the BT.2020 to BT.709 matrix)
+//      move towards the grey of their own luminance until they fit, so hue and luminance stay.
+//   2. Tone: with m the largest of R, G, B and P the source's peak over reference white,
+//      f(m) = m for m <= k (k = 0.75), and above the knee the rational shoulder
+//      f(m) = k + (m - k) / (1 + a (m - k)), a = 1 / (1 - k) - 1 / (P - k),
+//      which meets the straight part with the same slope and reaches 1 (SDR peak) at P. The three
+//      components are scaled by f(m) / m, so hue and saturation stay and highlights roll off in
+//      order instead of clipping flat. A source no brighter than reference white is only clipped.
+//   3. Out: the BT.1886 inverse (gamma 1 / 2.4) and the target's matrix and range, rounded.
+// Reference white therefore lands at f(1) (0.879 of SDR peak light, 95 % of the signal for a
+// 1000 cd/m^2 source), 18 % grey (26 cd/m^2) passes unchanged, and greys keep their spacing below
+// the knee.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "picture/colour_conversion.h"
+
+// HDR reference white in cd/m^2.
+inline constexpr double reference_white_nits = 203.0;
+
+// The tone curve above: SDR light (0..1 of SDR peak) for light `relative` to reference white,
+// with the source's peak at `peak_relative` times reference white.
+double tone_curve(double relative, double peak_relative);
+
+// Display light relative to reference white of a signal value (0..1) in `transfer`.
+double display_light(double signal, AVColorTransferCharacteristic transfer);
+
+// The source's peak in cd/m^2 from the picture's light-level or mastering metadata; 1000 without.
+double source_peak_nits(const AVFrame* picture);
+
+class ToneMapper {
+public:
+    ToneMapper(const PictureColour& from, const PictureColour& to, double peak_nits);
+
+    // The Y'CbCr format, 16 bits a sample, that convert() reads for pictures going into `target`
+    // (the same chroma subsampling); AV_PIX_FMT_NONE when `target` is no 8-bit planar YUV.
+    static AVPixelFormat input_format(AVPixelFormat target);
+
+    // Converts `picture` (input_format(format), the source's matrix and range) into its width x
+    // height pixels at `data` in `format`, on up to `threads` threads.
+    void convert(const AVFrame* picture, uint8_t* const data[4], const int linesize[4], AVPixelFormat format,
+                 int threads) const;
+
+    bool made_for(const PictureColour& from, double peak_nits) const {
+        return from == from_ && peak_nits == peak_nits_;
+    }
+
+    struct Rgb {
+        float r, g, b, unused;
+    };
+    static constexpr int grid = 33;
+
+    // Everything a pixel's conversion reads, as plain values.
+    struct Mapping {
+        const Rgb* table;              // grid^3 output R'G'B', red slowest
+        float in_luma_offset, in_luma_scale, in_chroma_scale;  // 16-bit codes to 0..1 and -0.5..0.5
+        float in_cr_to_r, in_cb_to_g, in_cr_to_g, in_cb_to_b;
+        float out_kr, out_kb, out_luma_offset, out_luma_scale, out_chroma_scale;
+    };
+
+private:
+    PictureColour from_;
+    double peak_nits_;
+    std::vector<Rgb> table_;
+    Mapping mapping_{};
+};

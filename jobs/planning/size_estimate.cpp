@@ -1,0 +1,113 @@
+#include "planning/size_estimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "planning/command_builder.h"
+
+namespace {
+
+// Measured on 3GP outputs of one-minute sources: the video encoder's rate control ends up above
+// its target by about this much per coded picture, at every picture size and bit rate tried.
+constexpr double VIDEO_BYTES_PER_FRAME_ABOVE_TARGET = 150.0;
+
+// The container's index: about 16 bytes per picture (sample size, chunk offset and chunk run),
+// 10 per AAC frame, 1 per AMR frame (their size is fixed, so only chunk entries count), and a
+// fixed header of file type, movie and track boxes.
+constexpr double INDEX_BYTES_PER_VIDEO_FRAME = 16.0;
+constexpr double INDEX_BYTES_PER_AAC_FRAME = 10.0;
+constexpr double INDEX_BYTES_PER_AMR_FRAME = 1.0;
+constexpr double HEADER_BYTES = 1000.0;
+
+// The video encoder's rate control settles over the first seconds of a file and spends about
+// this share above its target meanwhile: it tells in clips of a few seconds, hardly in long ones.
+constexpr double VIDEO_SETTLING_SHARE_ABOVE_TARGET = 0.4;
+constexpr double VIDEO_SETTLING_SECONDS = 5.0;
+
+// A source whose own bit rate lies below what the job asks for holds little to spend it on; its
+// pictures still take at least this share of the target.
+constexpr double LEAST_SHARE_OF_TARGET = 0.25;
+
+constexpr double AAC_SAMPLES_PER_FRAME = 1024.0;
+constexpr double AMR_FRAMES_PER_SECOND = 50.0;  // 20 ms frames
+
+double kilobits_per_second(const std::string& text) { return std::atof(text.c_str()) * 1000.0; }
+
+// AMR-NB frames have one size per mode, header byte included; a mode's bit rate alone would
+// miss the padding to whole bytes (12.2 kbit/s makes 32-byte frames, 12.8 kbit/s).
+double amr_frame_bytes(const std::string& bit_rate) {
+    struct Mode {
+        double kbits;
+        int bytes;
+    };
+    static const Mode modes[] = {{4.75, 13}, {5.15, 14}, {5.90, 16}, {6.70, 18},
+                                 {7.40, 20}, {7.95, 21}, {10.20, 27}, {12.20, 32}};
+    const double kbits = std::atof(bit_rate.c_str());
+    for (const Mode& mode : modes)
+        if (kbits <= mode.kbits + 0.005) return mode.bytes;
+    return modes[std::size(modes) - 1].bytes;
+}
+
+}  // namespace
+
+double audio_bytes_per_second(const ConversionSettings& settings) {
+    const double index_bytes = settings.audio_format == AUDIO_AMR_NB ? INDEX_BYTES_PER_AMR_FRAME : INDEX_BYTES_PER_AAC_FRAME;
+    return audio_payload_bytes_per_second(settings) + index_bytes * audio_frames_per_second(settings);
+}
+
+double audio_payload_bytes_per_second(const ConversionSettings& settings) {
+    if (settings.audio_format == AUDIO_AMR_NB) return amr_frame_bytes(settings.audio_bit_rate) * AMR_FRAMES_PER_SECOND;
+    return kilobits_per_second(settings.audio_bit_rate) / 8.0;
+}
+
+double audio_frames_per_second(const ConversionSettings& settings) {
+    if (settings.audio_format == AUDIO_AMR_NB) return AMR_FRAMES_PER_SECOND;
+    return std::atof(settings.sample_rate.c_str()) / AAC_SAMPLES_PER_FRAME;
+}
+
+namespace {
+
+// The bytes a second of the video encoder's target, or less for a source that holds less.
+double video_target_bytes_per_second(const ConversionSettings& settings, std::int64_t source_bit_rate) {
+    const double target = kilobits_per_second(settings.video_bit_rate) / 8.0;
+    if (source_bit_rate <= 0) return target;
+    const double source_video = static_cast<double>(source_bit_rate) / 8.0 - audio_bytes_per_second(settings);
+    return std::clamp(source_video, target * LEAST_SHARE_OF_TARGET, target);
+}
+
+double video_bytes(const ConversionSettings& settings, double duration_seconds, std::int64_t source_bit_rate) {
+    // A rate kept from the source is not known here.
+    const double pictures_per_second = job_frames_per_second(settings, SourceFrameRate{});
+    const double target = video_target_bytes_per_second(settings, source_bit_rate);
+    const double settling = VIDEO_SETTLING_SHARE_ABOVE_TARGET * target * std::min(duration_seconds, VIDEO_SETTLING_SECONDS);
+    return (target + (VIDEO_BYTES_PER_FRAME_ABOVE_TARGET + INDEX_BYTES_PER_VIDEO_FRAME) * pictures_per_second) *
+               duration_seconds +
+           settling;
+}
+
+}  // namespace
+
+std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds,
+                                    std::int64_t source_bit_rate) {
+    if (!(duration_seconds > 0.0) || !std::isfinite(duration_seconds)) return 0;
+    const double bytes = HEADER_BYTES + video_bytes(settings, duration_seconds, source_bit_rate) +
+                         audio_bytes_per_second(settings) * duration_seconds;
+    return std::llround(bytes);
+}
+
+std::string size_text(std::int64_t bytes) {
+    char text[64];
+    const double value = static_cast<double>(bytes);
+    if (bytes < 1000)
+        std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(bytes));
+    else if (value < 999500.0)
+        std::snprintf(text, sizeof text, "%.0f kB", value / 1e3);
+    else if (value < 999.95e6)
+        std::snprintf(text, sizeof text, "%.1f MB", value / 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.2f GB", value / 1e9);
+    return text;
+}

@@ -1,0 +1,195 @@
+#include "terminal/batch_cli.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "terminal/batch_cli_options.h"
+#include "running/batch_worker.h"
+#include "planning/command_builder.h"
+#include "cvtr.h"
+#include "planning/size_estimate.h"
+#include "planning/source_reading.h"
+#include "running/stop_signals.h"
+#include "terminal/terminal_batch_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string program_name(char* argv0) {
+    return argv0 ? fs::path(argv0).filename().string() : "quillmere";
+}
+
+// Absolute paths keep a name such as "clip:1.avi" from being read as a protocol and a folder
+// such as "-out" from being read as an option.
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+bool make_output_folder(const std::string& folder, const std::string& program) {
+    std::error_code creation_error;
+    fs::create_directories(folder, creation_error);
+    std::error_code check_error;
+    if (fs::is_directory(folder, check_error)) return true;
+    // The creation's own error is the cause; the check after it only says the folder is missing.
+    const std::error_code& cause = creation_error ? creation_error : check_error;
+    std::fprintf(stderr, "%s: cannot create the output folder \"%s\": %s\n", program.c_str(), folder.c_str(),
+                 cause ? cause.message().c_str() : "not a folder");
+    return false;
+}
+
+struct ProbedSources {
+    std::vector<SourceRow> rows;                      // the readable files
+    std::vector<TerminalBatchView::Entry> entries;    // every file, as given on the command line
+};
+
+ProbedSources probe_sources(const std::vector<std::string>& files) {
+    ProbedSources sources;
+    for (const std::string& file : files) {
+        SourceRow row;
+        std::string error;
+        if (!read_source_row(absolute_path(file), row, &error)) {
+            sources.entries.push_back({file, "cannot read the file: " + error});
+            continue;
+        }
+        sources.rows.push_back(std::move(row));
+        sources.entries.push_back({file, {}});
+    }
+    return sources;
+}
+
+// Runs the batch on its worker thread; a stop signal (Ctrl+C, the terminal closed, the reader of
+// the output gone, kill) stops it the way the wizard's Cancel does: the files being converted are
+// stopped and leave nothing, the rest are not started.
+std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view, int simultaneous_jobs,
+                                const StopSignalCatcher& stop_signal) {
+    BatchOptions options;
+    options.simultaneous_jobs = simultaneous_jobs;
+    BatchRun run(std::move(jobs), view, options);
+    while (!run.finished()) {
+        if (stop_signal.received() != 0) run.request_stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.join();
+    return run.results();
+}
+
+// The outputs saved under another name than their title gives ("clip (2).3gp" beside an older
+// "clip.3gp"), so that the user knows where to look.
+void name_renamed_outputs(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
+                          const ProbedSources& sources) {
+    size_t row = 0;
+    for (const TerminalBatchView::Entry& entry : sources.entries) {
+        if (!entry.failed_before_batch.empty()) continue;
+        const ConversionJob& job = jobs[row];
+        const JobResult& result = results[row++];
+        const std::string& title_path = job.title_path.empty() ? job.final_path : job.title_path;
+        if (result.outcome != JobOutcome::Completed || result.output_path == title_path) continue;
+        std::printf("%s: saved as %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                    TerminalBatchView::escaped(fs::path(result.output_path).filename().string()).c_str());
+    }
+}
+
+// Lists what the batch would make, in command-line order, and converts nothing. Returns 0 when
+// every file could be read and none is refused for its size limit.
+int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
+    const std::vector<ConversionJob> jobs = plan_jobs(options.settings, sources.rows);
+    std::int64_t total = 0;
+    int converted = 0, unreadable = 0, refused = 0;
+    size_t next_job = 0;
+    for (const TerminalBatchView::Entry& entry : sources.entries) {
+        if (!entry.failed_before_batch.empty()) {
+            std::printf("%s: %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(entry.failed_before_batch).c_str());
+            ++unreadable;
+            continue;
+        }
+        const SourceRow& source = sources.rows[next_job];
+        const ConversionJob& job = jobs[next_job++];
+        if (job.skip) {
+            std::printf("%s -> %s: skipped, the file exists\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(job.final_path).c_str());
+            continue;
+        }
+        if (!job.size_limit.refusal.empty()) {
+            std::printf("%s -> %s: refused, %s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                        TerminalBatchView::escaped(job.final_path).c_str(), job.size_limit.refusal.c_str());
+            ++refused;
+            continue;
+        }
+        const std::int64_t bytes = job.size_limit.limit_bytes > 0
+                                       ? job.size_limit.planned_bytes
+                                       : estimated_row_bytes(options.settings, source);
+        const std::string plan = job.size_limit.summary.empty() ? "" : " (" + job.size_limit.summary + ")";
+        std::printf("%s -> %s: %s%s\n", TerminalBatchView::escaped(entry.name).c_str(),
+                    TerminalBatchView::escaped(job.final_path).c_str(),
+                    bytes > 0 ? ("about " + size_text(bytes)).c_str() : "size unknown (no duration)", plan.c_str());
+        total += bytes;
+        ++converted;
+    }
+    std::printf("Total: about %s for %d file%s into %s (dry run: nothing converted)\n", size_text(total).c_str(),
+                converted, converted == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str());
+    return unreadable == 0 && refused == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int run_batch_cli(int argc, char** argv) {
+    const std::string program = program_name(argc > 0 ? argv[0] : nullptr);
+    BatchCliOptions options;
+    std::string error;
+    if (!parse_batch_cli_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
+    if (options.show_help) {
+        std::fputs(batch_cli_help(program).c_str(), stdout);
+        return 0;
+    }
+
+    options.settings.output_folder = absolute_path(options.settings.output_folder);
+    engine_init_libraries();
+    // Each job's converter writes the libraries' notes into the job's log; what this process
+    // reads itself while it looks at the files would only break the lines and bars. Each file
+    // that cannot be read gets its own line with the reason instead.
+    av_log_set_level(AV_LOG_QUIET);
+    if (options.dry_run) return dry_run(options, probe_sources(options.files));
+    if (!make_output_folder(options.settings.output_folder, program)) return 1;
+
+    const StopSignalCatcher stop_signal;
+    const bool is_terminal = isatty(fileno(stdout)) != 0;
+    const ProbedSources sources = probe_sources(options.files);
+    TerminalBatchView view(stdout, is_terminal, sources.entries);
+    const std::vector<ConversionJob> jobs = build_jobs(options.settings, sources.rows);
+    const std::vector<JobResult> results = run_jobs(jobs, view, options.simultaneous_jobs, stop_signal);
+
+    const auto outcomes = [&results](JobOutcome outcome) {
+        return static_cast<int>(std::count_if(results.begin(), results.end(),
+                                              [outcome](const JobResult& result) { return result.outcome == outcome; }));
+    };
+    const int completed = outcomes(JobOutcome::Completed);
+    const int stopped = outcomes(JobOutcome::Stopped) + outcomes(JobOutcome::NotRun);
+    const int skipped = outcomes(JobOutcome::Skipped);
+    const int total = static_cast<int>(options.files.size());
+    // Files that could not be read never became jobs: they failed too.
+    const int failed = total - completed - stopped - skipped;
+    name_renamed_outputs(jobs, results, sources);
+    std::printf("%d of %d file%s converted into %s: %d completed, %d failed, %d stopped, %d skipped (already there)\n",
+                completed, total, total == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str(),
+                completed, failed, stopped, skipped);
+    std::fflush(stdout);
+    if (const int signal_number = stop_signal.received(); signal_number != 0) return stop_exit_status(signal_number);
+    // Files the user chose to skip count as done.
+    return completed + skipped == total ? 0 : 1;
+}
