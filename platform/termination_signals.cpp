@@ -44,8 +44,7 @@ void close_windows() {
 
 }  // namespace
 
-WindowsCloseOnTermination::WindowsCloseOnTermination(std::span<const int> guarded)
-    : signals_(guarded.begin(), guarded.end()), previous_actions_(guarded.size()) {
+WindowsCloseOnTermination::WindowsCloseOnTermination(std::span<const int> guarded) {
     if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
@@ -55,20 +54,12 @@ WindowsCloseOnTermination::WindowsCloseOnTermination(std::span<const int> guarde
         close_windows();
     });
     signal_pipe = pipe_[1];
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < signals_.size(); ++i) {
-        // A signal the program was started to ignore (nohup) stays ignored.
-        sigaction(signals_[i], nullptr, &previous_actions_[i]);
-        if (previous_actions_[i].sa_handler != SIG_IGN) sigaction(signals_[i], &action, nullptr);
-    }
+    handlers_ = std::make_unique<SignalHandlers>(guarded, on_signal);
 }
 
 WindowsCloseOnTermination::~WindowsCloseOnTermination() {
     if (pipe_[0] < 0) return;
-    for (size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &previous_actions_[i], nullptr);
+    handlers_.reset();
     signal_pipe = -1;
     notifier_.reset();
     close(pipe_[0]);

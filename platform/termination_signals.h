@@ -9,9 +9,8 @@
 
 #include <memory>
 #include <span>
-#include <vector>
 
-#include <signal.h>
+#include "signal_handlers.h"
 
 class QSocketNotifier;
 
@@ -31,11 +30,10 @@ public:
     int received_signal() const { return received_; }
 
 private:
-    std::vector<int> signals_;
-    std::vector<struct sigaction> previous_actions_;
     int received_ = 0;
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<SignalHandlers> handlers_;
 };
 
 }  // namespace platform

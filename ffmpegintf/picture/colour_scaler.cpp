@@ -7,16 +7,8 @@
 
 namespace {
 
-int64_t option_int(void* object, const char* name) {
-    int64_t value = 0;
-    av_opt_get_int(object, name, 0, &value);
-    return value;
-}
-
-bool scaler_fits(SwsContext* scaler, const AVFrame* picture, AVPixelFormat format, int width, int height) {
-    return scaler && option_int(scaler, "srcw") == picture->width && option_int(scaler, "srch") == picture->height &&
-           option_int(scaler, "src_format") == picture->format && option_int(scaler, "dstw") == width &&
-           option_int(scaler, "dsth") == height && option_int(scaler, "dst_format") == format;
+ScalerShape shape_for(const AVFrame* picture, AVPixelFormat format, int width, int height, int flags) {
+    return {picture->width, picture->height, picture->format, width, height, format, flags};
 }
 
 // A picture whose size, format or colour differs from what the scaler was made for (a stream that
@@ -24,11 +16,12 @@ bool scaler_fits(SwsContext* scaler, const AVFrame* picture, AVPixelFormat forma
 // so it never reads past the picture.
 bool fit_scaler(TargetStream& t, const AVFrame* picture, AVPixelFormat format, int width, int height,
                 const PictureColour& from, const PictureColour& to) {
-    if (!scaler_fits(t.scaler.get(), picture, format, width, height)) {
-        int flags = engine.sws_flags;
-        if (t.scaler) flags = static_cast<int>(option_int(t.scaler.get(), "sws_flags"));
+    const int flags = t.scaler ? t.scaler_shape.flags : engine.sws_flags;
+    const ScalerShape wanted_shape = shape_for(picture, format, width, height, flags);
+    if (!t.scaler || t.scaler_shape != wanted_shape) {
         t.scaler.reset(sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
                                       width, height, format, flags, nullptr, nullptr, nullptr));
+        t.scaler_shape = wanted_shape;
         t.scaler_colour.reset();
         if (!t.scaler) return false;
     }

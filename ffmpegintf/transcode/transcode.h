@@ -67,6 +67,20 @@ struct CodedPictureInfo {
     std::array<uint64_t, 4> error{};  // per-plane squared error (with the PSNR flag)
 };
 
+// The sizes, pixel formats and flags a scaler was made with, kept beside it so that each picture
+// is checked against them without asking the scaler for its options by name.
+struct ScalerShape {
+    int source_width = 0;
+    int source_height = 0;
+    int source_format = AV_PIX_FMT_NONE;
+    int width = 0;
+    int height = 0;
+    int format = AV_PIX_FMT_NONE;
+    int flags = 0;
+
+    bool operator==(const ScalerShape&) const = default;
+};
+
 // One per stream of every output; its position in the list is its target number.
 struct TargetStream {
     int file_index = 0;
@@ -83,6 +97,7 @@ struct TargetStream {
     int rescale_video = 0;
     FramePtr scratch_picture;         // target size and pixel format, for scaling and padding
     SwsContextPtr scaler;
+    ScalerShape scaler_shape;         // what the scaler was made for
     std::optional<std::pair<PictureColour, PictureColour>> scaler_colour;  // what the scaler converts between
     std::unique_ptr<ToneMapper> tone_mapper;  // for HDR and BT.2020 pictures
     FramePtr tone_input;              // the tone mapper's input at the target's inner size

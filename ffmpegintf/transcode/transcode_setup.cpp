@@ -278,13 +278,13 @@ void prepare_video_target(TargetStream& target, const SourceStream& source) {
     if (target.scaled_height <= 0)
         engine_fatal(1, "Vertical crop dimensions are outside the range of the original image.\n"
                         "Remember to crop first and scale second.\n");
-    const int flags = scaler_flags();
     const AVPixelFormat in_format = source.rotation ? AV_PIX_FMT_YUV420P : ic->pix_fmt;
-    target.scaler.reset(sws_getContext(in_width - engine.cropleft - engine.cropright,
-                                       in_height - engine.croptop - engine.cropbottom, in_format,
-                                       c->width - engine.padleft - engine.padright,
-                                       c->height - engine.padtop - engine.padbottom, c->pix_fmt, flags, nullptr,
-                                       nullptr, nullptr));
+    const ScalerShape shape{in_width - engine.cropleft - engine.cropright, in_height - engine.croptop - engine.cropbottom,
+                            in_format, c->width - engine.padleft - engine.padright,
+                            c->height - engine.padtop - engine.padbottom, c->pix_fmt, scaler_flags()};
+    target.scaler.reset(sws_getContext(shape.source_width, shape.source_height, in_format, shape.width, shape.height,
+                                       c->pix_fmt, shape.flags, nullptr, nullptr, nullptr));
+    target.scaler_shape = shape;
     if (!target.scaler) engine_fatal(1, "Cannot get resampling context\n");
 }
 

@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <string>
 
+// Whole seconds of an "h:m:s" text, each field read as atoi reads it (leading blanks, a sign,
+// then digits; a field without digits, or a missing field, counts 0). The result saturates at
+// the int range instead of overflowing.
+int duration_seconds(const std::string& text);
+
+// "1:05", "1:02:03": a duration of whole seconds as a clock shows it.
+std::string clock_text(int seconds);
+
 // whole_text followed by the milliseconds of duration_us beyond its whole seconds, when there are
 // any and whole_text is a duration.
 std::string duration_text_with_fraction(const std::string& whole_text, std::int64_t duration_us);

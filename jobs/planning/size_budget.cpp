@@ -7,7 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "running/batch_progress.h"
+#include "planning/duration_text.h"
+#include "planning/frame_rate.h"
+#include "planning/picture_plan.h"
 #include "planning/size_estimate.h"
 #include "planning/size_limit.h"
 

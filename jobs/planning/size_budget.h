@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "planning/command_builder.h"
 #include "planning/conversion_settings.h"
+#include "planning/source_record.h"
 
 enum class SizeFit {
     NoLimit,        // settings.max_size_bytes is 0: the chosen settings as they are

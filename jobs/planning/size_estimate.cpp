@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "planning/command_builder.h"
+#include "planning/duration_text.h"
+#include "planning/frame_rate.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ std::int64_t estimated_output_bytes(const ConversionSettings& settings, double d
     const double bytes = HEADER_BYTES + video_bytes(settings, duration_seconds, source_bit_rate) +
                          audio_bytes_per_second(settings) * duration_seconds;
     return std::llround(bytes);
+}
+
+std::int64_t estimated_row_bytes(const ConversionSettings& settings, const SourceRow& row) {
+    return estimated_output_bytes(settings, exact_duration_seconds(row.duration_text), row.bit_rate);
 }
 
 std::string size_text(std::int64_t bytes) {

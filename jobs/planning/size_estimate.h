@@ -6,6 +6,7 @@
 #include <string>
 
 #include "planning/conversion_settings.h"
+#include "planning/source_record.h"
 
 // Estimated size in bytes of the file that `settings` make from a source lasting
 // `duration_seconds`. 0 for a duration that is 0, negative or not a number. Measured on filmed-
@@ -16,6 +17,9 @@
 // account.
 std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds,
                                     std::int64_t source_bit_rate = 0);
+
+// The size the row's job is estimated to make with settings that set no size limit.
+std::int64_t estimated_row_bytes(const ConversionSettings& settings, const SourceRow& row);
 
 // Bytes per second of the audio stream the settings make, its share of the container's index
 // included.

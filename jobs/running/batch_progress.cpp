@@ -10,19 +10,6 @@ namespace {
 constexpr double kMinFractionForEstimate = 0.02;
 constexpr double kMinSecondsForEstimate = 3.0;
 
-}  // namespace
-
-std::string clock_text(int seconds) {
-    char text[32];
-    if (seconds >= 3600)
-        std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    else
-        std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
-
-namespace {
-
 bool leaves_the_work(JobOutcome outcome) {
     return outcome == JobOutcome::Failed || outcome == JobOutcome::Stopped || outcome == JobOutcome::Skipped;
 }

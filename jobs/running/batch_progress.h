@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "planning/duration_text.h"
 #include "running/job_outcome.h"
 
 struct BatchProgress {
@@ -22,8 +23,6 @@ struct BatchProgress {
     bool operator==(const BatchProgress&) const = default;
 };
 
-// "1:05", "1:02:03": a duration of whole seconds as a clock shows it.
-std::string clock_text(int seconds);
 
 // "3 of 8 files done, 1 failed, 42%, about 1:05 left": the outcomes other than done only when
 // there are any, the time left only once it is known and while files are still to end; no

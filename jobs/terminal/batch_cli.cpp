@@ -17,7 +17,7 @@ extern "C" {
 #include "planning/command_builder.h"
 #include "cvtr.h"
 #include "planning/size_estimate.h"
-#include "planning/source_reading.h"
+#include "planning/source_record.h"
 #include "running/stop_signals.h"
 #include "terminal/terminal_batch_view.h"
 
@@ -115,7 +115,6 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
             ++unreadable;
             continue;
         }
-        const SourceRow& source = sources.rows[next_job];
         const ConversionJob& job = jobs[next_job++];
         if (job.skip) {
             std::printf("%s -> %s: skipped, the file exists\n", TerminalBatchView::escaped(entry.name).c_str(),
@@ -128,9 +127,7 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
             ++refused;
             continue;
         }
-        const std::int64_t bytes = job.size_limit.limit_bytes > 0
-                                       ? job.size_limit.planned_bytes
-                                       : estimated_row_bytes(options.settings, source);
+        const std::int64_t bytes = job.estimated_bytes;
         const std::string plan = job.size_limit.summary.empty() ? "" : " (" + job.size_limit.summary + ")";
         std::printf("%s -> %s: %s%s\n", TerminalBatchView::escaped(entry.name).c_str(),
                     TerminalBatchView::escaped(job.final_path).c_str(),

@@ -18,7 +18,7 @@
 #include "fixtures.h"
 #include "run_process.h"
 #include "planning/size_estimate.h"
-#include "planning/source_reading.h"
+#include "planning/source_record.h"
 #include "temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "planning/command_builder.h"
-#include "planning/mp4_picture.h"
+#include "planning/h264_level.h"
 #include "fixtures.h"
 #include "temp_dir.h"
 

@@ -18,7 +18,7 @@
 #include "planning/size_budget.h"
 #include "planning/size_limit.h"
 #include "running/size_limited_job.h"
-#include "planning/source_reading.h"
+#include "planning/source_record.h"
 #include "temp_dir.h"
 
 namespace {

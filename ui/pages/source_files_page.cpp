@@ -22,7 +22,7 @@
 #include "settings_page.h"
 #include "planning/size_budget.h"
 #include "planning/size_estimate.h"
-#include "planning/source_reading.h"
+#include "planning/source_record.h"
 #include "file_dialogs.h"
 #include "message_box.h"
 #include "profile.h"
@@ -52,14 +52,8 @@ const QString kSourceFolderKey = QStringLiteral("SourceFolder");
 
 // Where the estimate of a row is kept beside its text.
 constexpr int kEstimateRole = Qt::UserRole + 10;
-// Where the Target cell keeps the source's picture shape.
-constexpr int kShapeRole = Qt::UserRole + 13;
-// Kept beside the duration: its text with the fraction of its last second, and the source's bit
-// rate in bits per second (0 unknown).
-constexpr int kExactDurationRole = Qt::UserRole + 11;
-constexpr int kSourceBitRateRole = Qt::UserRole + 12;
-constexpr int kSourceFrameRateRole = Qt::UserRole + 13;  // QPoint(numerator, denominator)
-constexpr int kSourceStreamsRole = Qt::UserRole + 14;    // QPoint(has video, has sound)
+// Where the Name cell keeps the row's source record, as read when the file was added.
+constexpr int kSourceRecordRole = Qt::UserRole + 11;
 
 // The kind of file each row becomes: "3gp", or what the chosen file format writes; MP4 adds the
 // picture size, which follows the source's orientation ("mp4 720x1280").
@@ -68,10 +62,6 @@ QString target_text(const ConversionSettings& settings, const PictureShape& shap
     if (!is_mp4_format(settings.file_format) || !shape.known()) return kind;
     const PictureTarget target = job_picture_target(settings, shape);
     return QStringLiteral("%1 %2x%3").arg(kind).arg(target.width).arg(target.height);
-}
-
-PictureShape shape_of(const QTableWidgetItem* target) {
-    return target ? target->data(kShapeRole).value<PictureShape>() : PictureShape{};
 }
 
 // Header images of the kit: 0 no box, 1 box shown and clear.
@@ -296,12 +286,11 @@ void SourceFilesPage::AddFiles(const QStringList& paths) {
             if (IsListed(path)) continue;
             SourceRow source;
             std::string error;
-            PictureShape shape;
-            if (!read_source_row(to_native(path), source, &error, &shape)) {
+            if (!read_source_row(to_native(path), source, &error)) {
                 unreadable.push_back({path, QString::fromStdString(error)});
                 continue;
             }
-            AppendRow(path, source, shape);
+            AppendRow(path, source);
         }
     }
     UpdateNext();
@@ -317,24 +306,18 @@ bool SourceFilesPage::IsListed(const QString& path) const {
     return false;
 }
 
-void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source, const PictureShape& shape) {
+void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source) {
     CellListCtrl* list = FileList();
     if (!list) return;
     list->setUpdatesEnabled(false);
     const int row = list->InsertRow(list->GetItemCount(), QString());
     list->SetCellText(row, kNameColumn, path);
+    if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setData(kSourceRecordRole, QVariant::fromValue(source));
     list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(source.duration_text)));
-    if (QTableWidgetItem* length = list->item(row, kDurationColumn)) {
-        length->setData(kExactDurationRole, QString::fromStdString(source.duration_text));
-        length->setData(kSourceBitRateRole, QVariant::fromValue(source.bit_rate));
-        length->setData(kSourceFrameRateRole, QPoint(source.frame_rate.numerator, source.frame_rate.denominator));
-        length->setData(kSourceStreamsRole, QPoint(source.streams.video, source.streams.audio));
-    }
     const QString type = QString::fromStdString(source.type_text);
     list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
-    if (QTableWidgetItem* target = list->item(row, kTargetColumn)) target->setData(kShapeRole, QVariant::fromValue(shape));
-    list->SetCellText(row, kTargetColumn, target_text(settings, shape));
+    list->SetCellText(row, kTargetColumn, target_text(settings, source.shape));
     list->SetCellCheck(row, kCheckColumn, 1);
     ShowEstimate(row, settings);
     // The full path and the longer container names may not fit their columns.
@@ -366,19 +349,11 @@ void SourceFilesPage::UpdateEstimates() {
     const ConversionSettings settings = ChosenSettings();
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        list->SetCellText(row, kTargetColumn, target_text(settings, shape_of(list->item(row, kTargetColumn))));
+        list->SetCellText(row, kTargetColumn, target_text(settings, RowSource(row).shape));
         ShowEstimate(row, settings);
     }
     list->viewport()->update();
     UpdateEstimateTotal();
-}
-
-std::string SourceFilesPage::ExactDuration(int row) const {
-    const CellListCtrl* list = FileList();
-    const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
-    if (!length) return {};
-    const QVariant exact = length->data(kExactDurationRole);
-    return (exact.isValid() ? exact.toString() : length->text()).toStdString();
 }
 
 void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) {
@@ -388,10 +363,9 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     if (!estimate || !length) return;
     const SourceRow source = RowSource(row);
     // Under a size limit the row tells what the limit made of the settings.
-    const SizePlan plan =
-        plan_size_limit(settings, exact_duration_seconds(source.duration_text), source.frame_rate, source.streams);
-    const std::int64_t bytes = plan.fit == SizeFit::NoLimit ? estimated_row_bytes(settings, source) : plan.planned_bytes;
-    const QString note = QString::fromStdString(size_plan_text(plan));
+    const RatePlan plan = plan_rates(settings, source, plan_picture(settings, source.shape));
+    const std::int64_t bytes = plan.estimated_bytes;
+    const QString note = QString::fromStdString(plan.size_limit.summary);
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
     estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
     estimate->setToolTip(note);
@@ -443,16 +417,9 @@ std::vector<SourceRow> SourceFilesPage::Rows() const {
 
 SourceRow SourceFilesPage::RowSource(int row) const {
     const CellListCtrl* list = FileList();
-    const QTableWidgetItem* length = list->item(row, kDurationColumn);
-    SourceRow source;
+    const QTableWidgetItem* name = list->item(row, kNameColumn);
+    SourceRow source = name ? name->data(kSourceRecordRole).value<SourceRow>() : SourceRow{};
     source.path = to_native(list->GetCellText(row, kNameColumn));
-    source.duration_text = ExactDuration(row);
-    source.type_text = list->GetCellText(row, kTypeColumn).toStdString();
     source.ticked = list->GetCellCheck(row, kCheckColumn) != 0;
-    source.bit_rate = length ? length->data(kSourceBitRateRole).toLongLong() : 0;
-    if (const QPoint rate = length ? length->data(kSourceFrameRateRole).toPoint() : QPoint(); rate.x() > 0)
-        source.frame_rate = {rate.x(), rate.y()};
-    if (const QVariant streams = length ? length->data(kSourceStreamsRole) : QVariant(); streams.isValid())
-        source.streams = {streams.toPoint().x() != 0, streams.toPoint().y() != 0};
     return source;
 }

@@ -71,9 +71,8 @@ private:
     void ChooseFiles();
     void SetUpColumns();
     bool IsListed(const QString& path) const;
-    void AppendRow(const QString& path, const SourceRow& source, const PictureShape& shape);
+    void AppendRow(const QString& path, const SourceRow& source);
     // The row's duration with its fraction, as the jobs take it.
-    std::string ExactDuration(int row) const;
     // The row as read_source_row() gave it, with its tick.
     SourceRow RowSource(int row) const;
     void UpdateNext();

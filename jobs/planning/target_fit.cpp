@@ -1,4 +1,4 @@
-#include "planning/mp4_picture.h"
+#include "planning/target_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,21 +61,4 @@ FittedPicture fit_to_target(const PictureTarget& target, ZoomMode mode, const Pi
         break;
     }
     return fitted;
-}
-
-int h264_level(int width, int height, double frames_per_second) {
-    struct Level {
-        int idc;
-        long long max_frame_macroblocks;
-        double max_macroblocks_per_second;
-    };
-    static const Level levels[] = {
-        {30, 1620, 40500},  {31, 3600, 108000},  {32, 5120, 216000},   {40, 8192, 245760},
-        {42, 8704, 522240}, {51, 36864, 983040}, {52, 36864, 2073600},
-    };
-    const long long macroblocks = static_cast<long long>((width + 15) / 16) * ((height + 15) / 16);
-    const double rate = macroblocks * std::max(frames_per_second, 0.0);
-    for (const Level& level : levels)
-        if (macroblocks <= level.max_frame_macroblocks && rate <= level.max_macroblocks_per_second) return level.idc;
-    return std::end(levels)[-1].idc;
 }

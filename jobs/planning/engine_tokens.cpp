@@ -1,0 +1,107 @@
+#include "planning/engine_tokens.h"
+
+#include "planning/frame_rate.h"
+#include "planning/h264_level.h"
+#include "planning/picture_plan.h"
+
+namespace {
+
+std::string number(int value) { return std::to_string(value); }
+
+std::string rate_text(const SourceFrameRate& rate) {
+    if (rate.denominator == 1) return std::to_string(rate.numerator);
+    return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+}
+
+std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
+                                        const FittedPicture& picture, const std::string& engine_output_path,
+                                        const SourceFrameRate& source_rate) {
+    const PictureTarget target = fitted_target(settings, picture);
+    std::vector<std::string> tokens{
+        "cvtr", "-i", source_path,
+        "-acodec", "aac",
+        "-ar", settings.sample_rate,
+        "-ab", settings.audio_bit_rate + "k",
+        "-ac", settings.channels == 0 ? "1" : "2",
+        "-vol", number(256 + settings.volume),
+        "-vcodec", "libx264",
+    };
+    if (!keeps_source_frame_rate(settings)) {
+        tokens.insert(tokens.end(), {"-r", number(frames_per_second(settings.frame_rate))});
+    } else if (source_rate.known()) {
+        tokens.insert(tokens.end(), {"-r", rate_text(kept_frame_rate(source_rate))});
+    }
+    // Main profile in 4:2:0 is what every phone's hardware decoder is required to play; the level
+    // is the lowest that holds the picture and rate, so that no phone refuses the file for it.
+    tokens.insert(tokens.end(), {
+        "-b", settings.video_bit_rate + "k",
+        "-pix_fmt", "yuv420p",
+        "-profile", "main",
+        "-level", number(h264_level(target.width, target.height, job_frames_per_second(settings, source_rate))),
+        "-s", number(picture.width) + "x" + number(picture.height),
+        "-padtop", number(picture.pad),
+        "-padbottom", number(picture.pad),
+        "-padleft", number(picture.pad_left_right),
+        "-padright", number(picture.pad_left_right),
+        "-cropleft", number(picture.crop),
+        "-cropright", number(picture.crop),
+        "-croptop", number(picture.crop_top_bottom),
+        "-cropbottom", number(picture.crop_top_bottom),
+        "-aspect", target.aspect,
+        // The index ahead of the media data lets a phone play the file while it is still arriving.
+        "-movflags", "+faststart",
+        "-y",
+        engine_output_path,
+    });
+    return tokens;
+}
+
+}  // namespace
+
+std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
+                                    const FittedPicture& picture, const std::string& engine_output_path,
+                                    const SourceFrameRate& source_rate) {
+    if (is_mp4_format(settings.file_format))
+        return mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate);
+    std::vector<std::string> tokens{"cvtr", "-i", source_path, "-acodec"};
+    if (settings.audio_format == AUDIO_AMR_NB) {
+        tokens.push_back("amr_nb");
+    } else {
+        tokens.insert(tokens.end(), {"libfaac", "-profile", "aac_low"});
+    }
+    const PictureTarget target = picture_target(settings.picture_size);
+    tokens.insert(tokens.end(), {
+        "-ar", settings.sample_rate,
+        "-ab", settings.audio_bit_rate + "k",
+        "-ac", settings.channels == 0 ? "1" : "2",
+        "-vol", number(256 + settings.volume),
+        "-vcodec", "mpeg4",
+        "-r", number(frames_per_second(settings.frame_rate)),
+        "-b", settings.video_bit_rate + "k",
+        "-s", number(picture.width) + "x" + number(picture.height),
+        "-padtop", number(picture.pad),
+        "-padbottom", number(picture.pad),
+    });
+    // Only narrow sources have bands at their sides or source rows cut.
+    if (picture.pad_left_right > 0)
+        tokens.insert(tokens.end(), {"-padleft", number(picture.pad_left_right), "-padright", number(picture.pad_left_right)});
+    tokens.insert(tokens.end(), {"-cropleft", number(picture.crop), "-cropright", number(picture.crop)});
+    if (picture.crop_top_bottom > 0)
+        tokens.insert(tokens.end(), {"-croptop", number(picture.crop_top_bottom), "-cropbottom", number(picture.crop_top_bottom)});
+    tokens.insert(tokens.end(), {
+        "-aspect", target.aspect,
+        // Without it the engine would ask on the terminal before replacing an older output.
+        "-y",
+        engine_output_path,
+    });
+    return tokens;
+}
+
+std::string join_arguments(const std::vector<std::string>& tokens) {
+    std::string text;
+    for (const std::string& token : tokens) {
+        if (!text.empty()) text += '?';
+        text += token;
+    }
+    return text;
+}

@@ -1,0 +1,42 @@
+#include "planning/source_record.h"
+
+#include "media_probe.h"
+#include "planning/duration_text.h"
+
+double SourceRow::duration_seconds() const {
+    if (duration_us > 0) return static_cast<double>(duration_us) / 1e6;
+    return ::duration_seconds(duration_text);
+}
+
+bool read_source_row(const std::string& path, SourceRow& row, std::string* error, PictureShape* shape) {
+    std::string type_text, duration_text;
+    MediaLength length;
+    PictureShape picture;
+    if (!probe_media_info(path, type_text, duration_text, error, &picture, &length)) return false;
+    row = SourceRow{path,
+                    duration_text_with_fraction(duration_text, length.duration_us),
+                    type_text,
+                    true,
+                    length.bit_rate,
+                    {length.frame_rate_numerator, length.frame_rate_denominator},
+                    {length.has_video, length.has_audio},
+                    picture,
+                    length.duration_us,
+                    true};
+    if (shape) *shape = picture;
+    return true;
+}
+
+std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows) {
+    std::vector<SourceRow> completed = rows;
+    for (SourceRow& row : completed) {
+        if (row.read || !row.ticked) continue;
+        std::string type_text, duration_text;
+        MediaLength length;
+        if (!probe_media_info(row.path, type_text, duration_text, nullptr, &row.shape, &length)) continue;
+        row.duration_us = length.duration_us;
+        if (!row.frame_rate.known()) row.frame_rate = {length.frame_rate_numerator, length.frame_rate_denominator};
+        row.read = true;
+    }
+    return completed;
+}
