@@ -171,6 +171,7 @@ DialogTemplate about_template() {
                 {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "(C) 2026 The Quillmere developers")), 7, 21, 143, 8},
                 {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Phone videos as 3GP (MPEG-4)")), 7, 35, 143, 8},
                 {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "and MP4 (H.264)")), 7, 49, 143, 8},
+                {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "License: GNU GPL, version 3 or later")), 7, 63, 143, 8},
             },
             nullptr,
             false,

@@ -352,6 +352,10 @@
         <source>and MP4 (H.264)</source>
         <translation>und MP4 (H.264)</translation>
     </message>
+    <message>
+        <source>License: GNU GPL, version 3 or later</source>
+        <translation>Lizenz: GNU GPL, Version 3 oder neuer</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>

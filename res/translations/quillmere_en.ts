@@ -348,6 +348,10 @@
         <source>and MP4 (H.264)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>License: GNU GPL, version 3 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>

@@ -352,6 +352,10 @@
         <source>and MP4 (H.264)</source>
         <translation>y en MP4 (H.264)</translation>
     </message>
+    <message>
+        <source>License: GNU GPL, version 3 or later</source>
+        <translation>Licencia: GNU GPL, versión 3 o posterior</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>

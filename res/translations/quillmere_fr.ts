@@ -352,6 +352,10 @@
         <source>and MP4 (H.264)</source>
         <translation>et en MP4 (H.264)</translation>
     </message>
+    <message>
+        <source>License: GNU GPL, version 3 or later</source>
+        <translation>Licence : GNU GPL, version 3 ou ultérieure</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>

@@ -1,7 +1,9 @@
 // The wizard's translations: English plural forms under any locale, the shipped languages
-// complete and loaded from the program's resources, sizes in the desktop's number format.
+// complete and loaded from the program's resources, sizes in the desktop's number format; the
+// About box names the licence.
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QTranslator>
 
@@ -9,6 +11,8 @@
 
 #include <string>
 
+#include "dialog.h"
+#include "dialog_templates.h"
 #include "shown_texts.h"
 
 namespace {
@@ -106,4 +110,13 @@ TEST(Translations, TheDesktopsLanguageIsShown) {
     if (!QLocale().uiLanguages().value(0).startsWith(QLatin1String("de"))) GTEST_SKIP() << "not a German desktop";
     EXPECT_EQ(QCoreApplication::translate("DialogTemplate", "Cancel"), "Abbrechen");
     EXPECT_EQ(ShownChoice("No limit"), "Keine Grenze");
+}
+
+TEST(AboutBox, NamesTheLicence) {
+    platform::Dialog about(dialog_template(140));
+    ASSERT_TRUE(about.Create(nullptr));
+    QStringList texts;
+    for (const QLabel* label : about.Window()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("License: GNU GPL, version 3 or later"))) << texts.join(QLatin1Char('|')).toStdString();
+    about.DestroyWindow();
 }
