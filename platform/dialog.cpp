@@ -1,6 +1,7 @@
 #include "dialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -218,7 +219,7 @@ bool Dialog::BuildWindow(QWidget* parent, bool modal) {
         if (template_.resizable) flags |= Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
         window_->setWindowFlags(flags);
     }
-    if (!template_.caption.isEmpty()) window_->setWindowTitle(template_.caption);
+    if (!template_.caption.isEmpty()) window_->setWindowTitle(ShownText(template_.caption));
     if (const QColor background = BackgroundColor(); background.isValid()) {
         QPalette palette = window_->palette();
         palette.setColor(QPalette::Window, background);
@@ -359,11 +360,16 @@ void Dialog::LayOut(const QSize& size) {
     OnSize();
 }
 
+QString Dialog::ShownText(const QString& text) const {
+    if (!template_.text_context || text.isEmpty()) return text;
+    return QCoreApplication::translate(template_.text_context, text.toUtf8().constData());
+}
+
 QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) {
     switch (control.kind) {
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {
-            auto* button = new QPushButton(control.text, parent);  // the parent owns every control
+            auto* button = new QPushButton(ShownText(control.text), parent);  // the parent owns every control
             // Enter presses the template's default button only, never the button that happens
             // to have the focus (Space presses that one).
             button->setAutoDefault(false);
@@ -371,19 +377,19 @@ QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) 
             return button;
         }
         case ControlKind::Text: {
-            auto* label = new QLabel(control.text, parent);
+            auto* label = new QLabel(ShownText(control.text), parent);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
             return label;
         }
         case ControlKind::Heading: {
-            auto* heading = new QLabel(control.text, parent);
+            auto* heading = new QLabel(ShownText(control.text), parent);
             QFont font = heading->font();
             font.setPointSizeF(font.pointSizeF() * kHeadingScale);
             font.setBold(true);
             heading->setFont(font);
             heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            heading->setAccessibleName(control.text);
+            heading->setAccessibleName(heading->text());
             return heading;
         }
         case ControlKind::Bitmap: {
@@ -397,7 +403,7 @@ QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) 
         case ControlKind::Custom:
             return new QFrame(parent);
         case ControlKind::GroupBox:
-            return new QGroupBox(control.text, parent);
+            return new QGroupBox(ShownText(control.text), parent);
         case ControlKind::WhiteFrame:
             return new QFrame(parent);
         case ControlKind::EtchedLine: {

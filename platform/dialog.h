@@ -86,6 +86,8 @@ protected:
     // Makes the widget for one template entry, parented to parent. The default makes Qt's
     // standard widget for the kind; override to put a kit control in place of a standard one.
     virtual QWidget* CreateControl(const ControlTemplate& control, QWidget* parent);
+    // A template text as shown: translated into the desktop's language where there is a translation.
+    QString ShownText(const QString& text) const;
     // Background colour of the window; an invalid colour keeps the platform's. Texts on it take
     // the palette's colour for text on a text field's background.
     virtual QColor BackgroundColor() const { return {}; }

@@ -45,7 +45,7 @@ inline constexpr Anchor kCentredAcross{0.5, 0, 0.5, 0};
 struct ControlTemplate {
     int id = 0;  // control number; 0 or -1 for controls nobody addresses
     ControlKind kind = ControlKind::Text;
-    QString text;
+    QString text;  // in English; shown translated (DialogTemplate::text_context)
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     int bitmap_id = 0;                        // ControlKind::Bitmap only
     Anchor anchor = kStayTopLeft;
@@ -62,6 +62,10 @@ struct DialogTemplate {
     QPixmap (*load_bitmap)(int bitmap_id, double device_pixel_ratio) = nullptr;
     // A top-level window the user may resize and maximise; its template size is its smallest.
     bool resizable = false;
+    // The translation context of the caption and the controls' texts, which the dialog shows in
+    // the desktop's language (QCoreApplication::translate); null shows them as they are. Texts
+    // marked with QT_TRANSLATE_NOOP under this context are found by lupdate.
+    const char* text_context = nullptr;
 };
 
 }  // namespace platform

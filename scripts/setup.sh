@@ -8,6 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libavcodec-extra
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
   libgtest-dev googletest
   xvfb xauth
   desktop-file-utils

@@ -24,12 +24,13 @@ RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, co
     rates.settings = settings;
     rates.picture = picture;
     if (settings.max_size_bytes > 0) {
-        const SizePlan plan = plan_size_limit(settings, row.duration_seconds(), row.frame_rate, row.streams);
-        rates.settings = plan.settings;
-        rates.size_limit = size_limited_run(plan, row, settings.max_size_bytes);
-        rates.estimated_bytes = plan.planned_bytes;
-        if (plan.settings.picture_size != settings.picture_size) rates.picture = plan_picture(plan.settings, row.shape);
+        rates.size = plan_size_limit(settings, row.duration_seconds(), row.frame_rate, row.streams);
+        rates.settings = rates.size.settings;
+        rates.size_limit = size_limited_run(rates.size, row, settings.max_size_bytes);
+        rates.estimated_bytes = rates.size.planned_bytes;
+        if (rates.settings.picture_size != settings.picture_size) rates.picture = plan_picture(rates.settings, row.shape);
     } else {
+        rates.size.settings = settings;
         rates.estimated_bytes = estimated_row_bytes(settings, row);
     }
     rates.frames_per_second = job_frames_per_second(rates.settings, row.frame_rate);

@@ -35,7 +35,8 @@ struct RatePlan {
     int expected_frames = 0;         // expected_frame_count() of the row's duration text
     std::int64_t estimated_bytes = 0;  // the file's size as estimated, or as planned under a size
                                        // limit; 0 when unknown or refused
-    SizeLimitedRun size_limit;       // its plan when the settings set a size limit
+    SizePlan size;                   // the size limit's plan (SizeFit::NoLimit without one)
+    SizeLimitedRun size_limit;       // what the size-limited run takes of it
 };
 
 // The rates of the row's job; `picture` is plan_picture() of the chosen settings.

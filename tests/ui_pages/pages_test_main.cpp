@@ -5,6 +5,7 @@
 
 #include "cvtr.h"
 #include "temp_dir.h"
+#include "translations.h"
 
 int main(int argc, char** argv) {
     // Test discovery runs this program without the tests' environment.
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     const TempDir state;
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path()));
     QApplication app(argc, argv);
+    InstallTranslations();
     engine_init_libraries();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -290,7 +290,7 @@ TEST_F(Layout, LabelsAndUnitsStandCentredOnTheirBoxesAndUnitsRightOfThem) {
         const QRect box = geometry_of(settings, row.box);
         const QLabel* label = nullptr;
         for (const QLabel* candidate : labels) {
-            if (candidate->text() != QString::fromUtf8(row.text)) continue;
+            if (candidate->text() != QCoreApplication::translate("DialogTemplate", row.text)) continue;
             // Two "Kbps": the one nearest the box.
             if (!label || std::abs(candidate->x() - box.right()) < std::abs(label->x() - box.right())) label = candidate;
         }
@@ -326,7 +326,8 @@ TEST_F(Layout, EveryPageShowsItsStepInAHeading) {
         ASSERT_TRUE(p.page->Create(nullptr));
         const auto* heading = p.page->Control<QLabel>(WizardPage::kHeadingId);
         ASSERT_NE(heading, nullptr) << p.title;
-        EXPECT_EQ(heading->text().toStdString(), p.title);
+        // In the desktop's language: these tests run under the longest translation too.
+        EXPECT_EQ(heading->text(), QCoreApplication::translate("DialogTemplate", p.title));
         EXPECT_TRUE(heading->font().bold());
         EXPECT_GT(heading->font().pointSizeF(), p.page->DialogFont().pointSizeF());
     }

@@ -11,6 +11,7 @@
 #include "source_files_page.h"
 #include "running/stop_signals.h"
 #include "termination_signals.h"
+#include "translations.h"
 #include "wizard_dialog.h"
 
 QStringList start_files(const QStringList& arguments) {
@@ -50,6 +51,7 @@ int run_wizard(const QStringList& files, const std::function<void(WizardDialog&)
 
 int run_wizard_app(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallTranslations();
     app.setWindowIcon(application_icon());
     platform::WatchForDestroyedWindows();
     // QApplication has taken its own options (-platform, -style, ...) out of the arguments.

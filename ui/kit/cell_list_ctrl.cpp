@@ -186,7 +186,7 @@ CellListCtrl::CellListCtrl(QWidget* parent) : QTableWidget(parent), header_(new 
     setTabKeyNavigation(false);
 }
 
-QString CellListCtrl::EmptyText() { return QStringLiteral("There are no items to show in this view."); }
+QString CellListCtrl::EmptyText() { return tr("There are no items to show in this view."); }
 
 QString CellListCtrl::ProgressText(int percent, bool show_text) {
     if (!show_text || percent <= 0) return {};

@@ -1,5 +1,7 @@
 #include "batch_summary.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 
@@ -28,14 +30,12 @@ QString BatchHeadline(const std::vector<JobResult>& results, const QString& fold
     const QString where = QDir::toNativeSeparators(folder);
     // Files skipped because their phone files were there already are no failure.
     if (completed == 0 && count_of(results, JobOutcome::Skipped) == total)
-        return QStringLiteral("No file was converted into %1").arg(where);
-    if (completed == 0) return total == 1 ? QStringLiteral("The file could not be converted.")
-                                          : QStringLiteral("None of the %1 files could be converted.").arg(total);
+        return QCoreApplication::translate("BatchSummary", "No file was converted into %1").arg(where);
+    if (completed == 0) return QCoreApplication::translate("BatchSummary", "None of the %n file(s) could be converted.", nullptr, total);
     if (completed == total) {
-        return total == 1 ? QStringLiteral("1 file was converted into %1").arg(where)
-                          : QStringLiteral("%1 files were converted into %2").arg(total).arg(where);
+        return QCoreApplication::translate("BatchSummary", "%n file(s) were converted into %1", nullptr, total).arg(where);
     }
-    return QStringLiteral("%1 of %2 files were converted into %3").arg(completed).arg(total).arg(where);
+    return QCoreApplication::translate("BatchSummary", "%1 of %n file(s) were converted into %2", nullptr, total).arg(completed).arg(where);
 }
 
 QString BatchSummaryText(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
@@ -43,8 +43,8 @@ QString BatchSummaryText(const std::vector<ConversionJob>& jobs, const std::vect
     if (results.empty() || stopped(results)) return {};
     QString text = BatchHeadline(results, folder);
     if (const int skipped = count_of(results, JobOutcome::Skipped); skipped > 0) {
-        text += skipped == 1 ? QStringLiteral("\n\n1 file was skipped: its phone file was already there.")
-                             : QStringLiteral("\n\n%1 files were skipped: their phone files were already there.").arg(skipped);
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("BatchSummary", "%n file(s) were skipped: their phone files were already there.", nullptr, skipped);
     }
     QString failures;
     int failed = 0;
@@ -55,13 +55,13 @@ QString BatchSummaryText(const std::vector<ConversionJob>& jobs, const std::vect
         logs = logs || !results[i].log_path.empty();
         const QString reason = QString::fromStdString(results[i].message).trimmed();
         failures += QLatin1Char('\n') + QDir::toNativeSeparators(from_native(jobs[i].source_path)) + QLatin1Char('\n') +
-                    (reason.isEmpty() ? QStringLiteral("The conversion of this file failed.") : reason) + QLatin1Char('\n');
+                    (reason.isEmpty() ? QCoreApplication::translate("BatchSummary", "The conversion of this file failed.") : reason) + QLatin1Char('\n');
     }
     if (failed > 0) {
-        text += failed == 1 ? QStringLiteral("\n\nThis file could not be converted:\n")
-                            : QStringLiteral("\n\nThese files could not be converted:\n");
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("BatchSummary", "%n file(s) could not be converted:", nullptr, failed) +
+                QLatin1Char('\n');
         text += failures;
-        if (logs) text += QStringLiteral("\nDouble-click a failed row to read its log.");
+        if (logs) text += QLatin1Char('\n') + QCoreApplication::translate("BatchSummary", "Double-click a failed row to read its log.");
     }
     return text;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cell_list_ctrl.h"
+#include "shown_texts.h"
 #include "ui_thread.h"
 #include "wizard_dialog.h"
 
@@ -62,7 +63,7 @@ void ConversionListView::HidePendingBar() {
 
 void ConversionListView::SetCellText(int row, int column, const std::string& text) {
     CallOnUiThread([&] {
-        if (CellListCtrl* list = LiveList()) list->SetCellText(row, column, QString::fromStdString(text));
+        if (CellListCtrl* list = LiveList()) list->SetCellText(row, column, ShownRowEnd(text));
         HidePendingBar();
         FollowRunningRows();
     });
@@ -99,7 +100,7 @@ void ConversionListView::ShowJobFailure(int row, const std::string& reason) {
         CellListCtrl* list = LiveList();
         if (!list || !list->item(row, PROGRESS_COLUMN)) return;
         const QString text = QString::fromStdString(reason).trimmed();
-        const QString explained = text.isEmpty() ? QStringLiteral("The conversion of this file failed.") : text;
+        const QString explained = text.isEmpty() ? QCoreApplication::translate("BatchSummary", "The conversion of this file failed.") : text;
         SetProgressTip(row, explained);
     });
 }
@@ -129,7 +130,7 @@ void ConversionListView::SetCellProgress(int row, int column, int percent) {
 void ConversionListView::ShowBatchProgress(const BatchProgress& progress) {
     {
         const std::lock_guard lock(mailbox_->mutex);
-        mailbox_->batch_text = QString::fromStdString(batch_progress_text(progress));
+        mailbox_->batch_text = ShownBatchProgress(progress);
     }
     QueueDelivery();
 }

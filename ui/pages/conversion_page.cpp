@@ -112,15 +112,15 @@ void ConversionPage::SetUpColumns() {
     const int available = list->width() - 2 - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     const int name_width = 37 * available / 57;
     const int duration_width = 7 * available / 57;
-    list->InsertColumn(kNameColumn, QStringLiteral("Name"), CellListCtrl::Align::Left, name_width);
-    list->InsertColumn(kDurationColumn, QStringLiteral("Duration"), CellListCtrl::Align::Center, duration_width);
-    list->InsertColumn(kProgressColumn, QStringLiteral("Progress"), CellListCtrl::Align::Center,
+    list->InsertColumn(kNameColumn, tr("Name"), CellListCtrl::Align::Left, name_width);
+    list->InsertColumn(kDurationColumn, tr("Duration"), CellListCtrl::Align::Center, duration_width);
+    list->InsertColumn(kProgressColumn, tr("Progress"), CellListCtrl::Align::Center,
                        available - name_width - duration_width - 2);
     list->SetColumnAlign(kNameColumn, CellListCtrl::Align::Left);
     list->SetColumnAlign(kDurationColumn, CellListCtrl::Align::Center);
     list->SetColumnAlign(kProgressColumn, CellListCtrl::Align::Center);
     list->SetPathColumn(kNameColumn);
-    list->SetColumnMinimumWidth(kProgressColumn, list->fontMetrics().horizontalAdvance(QStringLiteral("Not started")) * 3 / 2);
+    list->SetColumnMinimumWidth(kProgressColumn, list->fontMetrics().horizontalAdvance(tr("Not started")) * 3 / 2);
     list->SetStretchColumn(kNameColumn);
 }
 
@@ -182,22 +182,24 @@ void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const 
         QTableWidgetItem* cell = list->item(static_cast<int>(row), kProgressColumn);
         if (!cell) continue;
         cell->setData(kLogPathRole, results[row].log_path.empty() ? QVariant() : QVariant(from_native(results[row].log_path)));
-        if (results[row].outcome == JobOutcome::NotRun) list->SetCellText(static_cast<int>(row), kProgressColumn, QStringLiteral("Not started"));
+        if (results[row].outcome == JobOutcome::NotRun) list->SetCellText(static_cast<int>(row), kProgressColumn, tr("Not started"));
     }
     UntickConverted(jobs, results);
     const QString text = BatchSummaryText(jobs, results, batch_folder_);
     if (text.isEmpty()) return;
     const QWidget* window = wizard() ? wizard()->Window() : Window();
     if (window && !window->isActiveWindow()) {
-        platform::ShowDesktopNotification(QStringLiteral("Conversion finished"), BatchHeadline(results, batch_folder_));
+        platform::ShowDesktopNotification(tr("Conversion finished"), BatchHeadline(results, batch_folder_));
     }
     const bool converted = CompletedCount(results) > 0;
     const unsigned icon = converted && CompletedCount(results) == static_cast<int>(results.size())
                               ? platform::MB_ICONINFORMATION
                               : platform::MB_ICONEXCLAMATION;
     const int answer = platform::MessageBoxWithAction(Window(), text, platform::MB_OK | icon,
-                                                      converted ? QStringLiteral("&Open folder") : QString());
-    if (answer == platform::IDACTION) OpenOrTell(batch_folder_, QStringLiteral("folder"));
+                                                      converted ? tr("&Open folder") : QString());
+    if (answer == platform::IDACTION)
+        OpenOrTell(batch_folder_, tr("This desktop has no program that opens the folder (xdg-open from xdg-utils opens it "
+                                     "where it is installed). The folder is:\n\n%1"));
 }
 
 void ConversionPage::UntickConverted(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results) {
@@ -210,12 +212,10 @@ void ConversionPage::UntickConverted(const std::vector<ConversionJob>& jobs, con
     source->Untick(converted);
 }
 
-void ConversionPage::OpenOrTell(const QString& path, const QString& what) {
+void ConversionPage::OpenOrTell(const QString& path, const QString& no_program) {
     if (platform::OpenLocalPath(path)) return;
     platform::MessageBox(Window(),
-                         QStringLiteral("This desktop has no program that opens the %1 (xdg-open from xdg-utils opens it "
-                                        "where it is installed). The %1 is:\n\n%2")
-                             .arg(what, QDir::toNativeSeparators(path)),
+                         no_program.arg(QDir::toNativeSeparators(path)),
                          platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
@@ -227,7 +227,9 @@ QString ConversionPage::RowLogPath(int row) const {
 
 void ConversionPage::OpenRowLog(int row) {
     const QString log = RowLogPath(row);
-    if (!log.isEmpty() && QFileInfo(log).isFile()) OpenOrTell(log, QStringLiteral("log"));
+    if (!log.isEmpty() && QFileInfo(log).isFile())
+        OpenOrTell(log, tr("This desktop has no program that opens the log (xdg-open from xdg-utils opens it "
+                           "where it is installed). The log is:\n\n%1"));
 }
 
 void ConversionPage::ShowRowMenu(const QPoint& position) {
@@ -235,7 +237,7 @@ void ConversionPage::ShowRowMenu(const QPoint& position) {
     const int row = list ? list->rowAt(position.y()) : -1;
     if (row < 0) return;
     QMenu menu(list);
-    QAction* open_log = menu.addAction(QStringLiteral("Open &log"));
+    QAction* open_log = menu.addAction(tr("Open &log"));
     const QString log = RowLogPath(row);
     open_log->setEnabled(!log.isEmpty() && QFileInfo(log).isFile());
     if (menu.exec(list->viewport()->mapToGlobal(position)) == open_log) OpenRowLog(row);
@@ -246,7 +248,7 @@ bool ConversionPage::OnCancelRequest() {
     // closes the wizard already.
     if (waiting_for_worker_) return false;
     if (!IsBatchRunning()) return true;
-    const int answer = platform::MessageBox(Window(), QStringLiteral("Stop converting and quit?"),
+    const int answer = platform::MessageBox(Window(), tr("Stop converting and quit?"),
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer == platform::IDNO) return false;
     StopBatchAndWait();

@@ -2,6 +2,7 @@
 // the conversion list per file with its progress.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,8 @@ class ConversionListView;
 class QTimer;
 
 class ConversionPage : public WizardPage {
+    Q_DECLARE_TR_FUNCTIONS(ConversionPage)
+
 public:
     static constexpr int kCaptionId = 1047;
     static constexpr int kConversionListId = 1041;
@@ -80,7 +83,7 @@ private:
     void StopBatchAndWait();
     void CollectEndedBatch();
     void OpenRowLog(int row);
-    void OpenOrTell(const QString& path, const QString& what);
+    void OpenOrTell(const QString& path, const QString& no_program);
     void UntickConverted(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results);
     void ShowRowMenu(const QPoint& position);
 

@@ -1,5 +1,7 @@
 #include "picture_preview.h"
 
+#include <QCoreApplication>
+
 #include <QPainter>
 #include <QPalette>
 
@@ -12,7 +14,7 @@ constexpr int kMargin = 2;
 
 PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAccessibleName(QStringLiteral("Preview"));
+    setAccessibleName(QCoreApplication::translate("PicturePreview", "Preview"));
 }
 
 void PicturePreview::SetPicture(const PreviewPicture& picture, const QString& message) {

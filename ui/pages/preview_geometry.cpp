@@ -1,5 +1,7 @@
 #include "preview_geometry.h"
 
+#include <QCoreApplication>
+
 #include <QStringList>
 
 #include <cmath>
@@ -62,13 +64,13 @@ PreviewLayout preview_layout(const PreviewGeometry& geometry, const QSizeF& box)
 QString preview_caption(const PreviewGeometry& geometry, int source_width, int source_height) {
     QStringList changes;
     if (geometry.picture.top() > 0 || geometry.picture.bottom() < geometry.coded.height() - 1) {
-        changes << QStringLiteral("bands above and below");
+        changes << QCoreApplication::translate("PreviewCaption", "bands above and below");
     }
     if (geometry.picture.left() > 0 || geometry.picture.right() < geometry.coded.width() - 1) {
-        changes << QStringLiteral("bands at the sides");
+        changes << QCoreApplication::translate("PreviewCaption", "bands at the sides");
     }
-    if (geometry.source_kept.width() < source_width) changes << QStringLiteral("sides cut off");
-    if (geometry.source_kept.height() < source_height) changes << QStringLiteral("top and bottom cut off");
+    if (geometry.source_kept.width() < source_width) changes << QCoreApplication::translate("PreviewCaption", "sides cut off");
+    if (geometry.source_kept.height() < source_height) changes << QCoreApplication::translate("PreviewCaption", "top and bottom cut off");
     // Shown shape of the kept part against its own shape: Stretch changes it.
     const QRect& kept = geometry.source_kept;
     const QRect& picture = geometry.picture;
@@ -76,8 +78,8 @@ QString preview_caption(const PreviewGeometry& geometry, int source_width, int s
         const double shown = geometry.display_ratio * picture.width() * geometry.coded.height() /
                              (static_cast<double>(picture.height()) * geometry.coded.width());
         const double own = kept.width() * geometry.source_pixel_aspect / kept.height();
-        if (std::abs(shown / own - 1.0) > kShapeTolerance) changes << QStringLiteral("shape changed to fit");
+        if (std::abs(shown / own - 1.0) > kShapeTolerance) changes << QCoreApplication::translate("PreviewCaption", "shape changed to fit");
     }
-    if (changes.isEmpty()) changes << QStringLiteral("whole picture");
-    return QStringLiteral("%1 x %2: %3").arg(geometry.coded.width()).arg(geometry.coded.height()).arg(changes.join(QStringLiteral(", ")));
+    if (changes.isEmpty()) changes << QCoreApplication::translate("PreviewCaption", "whole picture");
+    return QCoreApplication::translate("PreviewCaption", "%1 x %2: %3").arg(geometry.coded.width()).arg(geometry.coded.height()).arg(changes.join(QStringLiteral(", ")));
 }

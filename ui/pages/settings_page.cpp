@@ -1,5 +1,7 @@
 #include "settings_page.h"
 
+#include <QCoreApplication>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include "picture_preview.h"
 #include "preview_frame_loader.h"
 #include "remembered_settings.h"
+#include "shown_texts.h"
 #include "planning/size_limit.h"
 #include "source_files_page.h"
 #include "wizard_dialog.h"
@@ -45,7 +48,7 @@ void fill(QComboBox* combo, const ChoiceList& choices) {
     if (!combo) return;
     const QSignalBlocker quiet(combo);
     combo->clear();
-    for (const std::string& item : choices.items) combo->addItem(QString::fromStdString(item));
+    for (const std::string& item : choices.items) combo->addItem(ShownChoice(item));
     combo->setCurrentIndex(choices.default_index);
 }
 
@@ -62,7 +65,7 @@ std::optional<std::error_code> unusable_output_folder(const std::string& folder)
 }
 
 QString unusable_folder_message(const std::string& folder, const std::error_code& error) {
-    return QStringLiteral("The converted files cannot be written to this folder:\n\n%1\n(%2)")
+    return QCoreApplication::translate("SettingsPage", "The converted files cannot be written to this folder:\n\n%1\n(%2)")
         .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))),
              QString::fromLocal8Bit(error.message()));
 }
@@ -104,7 +107,7 @@ bool SettingsPage::OnInitDialog() {
     loader_ = new PreviewFrameLoader(Window());  // the window owns it
     loader_->on_loaded = [this](const QString&, const PreviewPicture& picture, const QString& error) {
         if (PicturePreview* preview = Preview()) {
-            preview->SetPicture(picture, QStringLiteral("No picture can be read from this file (%1).").arg(error));
+            preview->SetPicture(picture, tr("No picture can be read from this file (%1).").arg(error));
         }
         UpdatePreview();
     };
@@ -122,8 +125,8 @@ bool SettingsPage::OnInitDialog() {
                          [this](int position) { ApplyPictureSize(position); });
     }
     if (QComboBox* limit = Combo(kSizeLimitId)) {
-        limit->setToolTip(QStringLiteral("Every file comes out no larger than this. KB = 1000 bytes, MB = 1,000,000 bytes; "
-                                         "type another size, e.g. 2.5 MB or 800 KB."));
+        limit->setToolTip(tr("Every file comes out no larger than this. KB = 1000 bytes, MB = 1,000,000 bytes; "
+                             "type another size, e.g. 2.5 MB or 800 KB."));
         QObject::connect(limit, &QComboBox::currentTextChanged, Window(), [this] { ShowSizeLimit(); });
     }
     if (QSlider* volume = Control<QSlider>(kVolumeId)) {
@@ -153,7 +156,7 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kZoomModeId), static_cast<int>(chosen.zoom_mode));
     select_position(Combo(kOrientationId), static_cast<int>(chosen.orientation));
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
-    if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(QString::fromStdString(size_limit_text(chosen.max_size_bytes)));
+    if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(::ShownSizeLimit(chosen.max_size_bytes));
     ShowSizeLimit();
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
@@ -202,7 +205,7 @@ std::optional<std::int64_t> SettingsPage::ShownSizeLimit() const {
     const QComboBox* box = Combo(kSizeLimitId);
     if (!box) return settings_.max_size_bytes;
     std::int64_t bytes = 0;
-    if (!parse_size_limit(selected_text(box), bytes)) return std::nullopt;
+    if (!parse_size_limit(SizeLimitFromShown(box->currentText()), bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -210,9 +213,9 @@ void SettingsPage::ShowSizeLimit() {
     const std::optional<std::int64_t> limit = ShownSizeLimit();
     const bool limited = limit.value_or(0) > 0;
     if (QComboBox* rates = Combo(kVideoBitRateId)) rates->setEnabled(!limited);
-    const QString units = QStringLiteral("KB = 1000 bytes, MB = 1,000,000 bytes.");
-    SetDlgItemText(kSizeLimitNoteId, !limit   ? QStringLiteral("Type a size such as 800 KB or 2.5 MB. ") + units
-                                     : limited ? QStringLiteral("The limit sets the video bit rate of each file. ") + units
+    const QString units = tr("KB = 1000 bytes, MB = 1,000,000 bytes.");
+    SetDlgItemText(kSizeLimitNoteId, !limit   ? tr("Type a size such as 800 KB or 2.5 MB.") + QLatin1Char(' ') + units
+                                     : limited ? tr("The limit sets the video bit rate of each file.") + QLatin1Char(' ') + units
                                                : units);
 }
 
@@ -256,8 +259,8 @@ void SettingsPage::ShowFirstTickedFile() {
     if (!loader_ || (path == loader_->Path() && !path.isEmpty())) return;
     loader_->Load(path);
     if (PicturePreview* preview = Preview()) {
-        preview->SetPicture({}, path.isEmpty() ? QStringLiteral("Tick a file on the first page to see its picture here.")
-                                               : QStringLiteral("Reading the picture..."));
+        preview->SetPicture({}, path.isEmpty() ? tr("Tick a file on the first page to see its picture here.")
+                                               : tr("Reading the picture..."));
     }
     UpdatePreview();
 }
@@ -281,14 +284,14 @@ int SettingsPage::OnNext() {
     UpdateData();
     if (!ShownSizeLimit()) {
         platform::MessageBox(Window(),
-                             QStringLiteral("\"%1\" is not a file size. Type it as 800 KB, 2.5 MB or 1.5 GB "
-                                            "(KB = 1000 bytes, MB = 1,000,000 bytes), or choose \"No limit\".")
-                                 .arg(QString::fromStdString(selected_text(Combo(kSizeLimitId)))),
+                             tr("\"%1\" is not a file size. Type it as 800 KB, 2.5 MB or 1.5 GB "
+                                "(KB = 1000 bytes, MB = 1,000,000 bytes), or choose \"%2\".")
+                                 .arg(QString::fromStdString(selected_text(Combo(kSizeLimitId))), ::ShownSizeLimit(0)),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return -1;
     }
     if (settings_.output_folder.empty()) {
-        platform::MessageBox(Window(), QStringLiteral("Please choose the folder to output!"), platform::MB_OK);
+        platform::MessageBox(Window(), tr("Please choose the folder to output!"), platform::MB_OK);
         SelectFolder();
         return -1;
     }

@@ -2,6 +2,7 @@
 // number, and the output folder with its history in the profile.
 #pragma once
 
+#include <QCoreApplication>
 #include <cstdint>
 #include <optional>
 
@@ -16,6 +17,8 @@ class QSlider;
 class QSpinBox;
 
 class SettingsPage : public WizardPage {
+    Q_DECLARE_TR_FUNCTIONS(SettingsPage)
+
 public:
     static constexpr int kOutputFolderId = 1027;
     static constexpr int kFileFormatId = 1028;

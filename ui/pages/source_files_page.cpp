@@ -19,6 +19,7 @@
 #include "planning/command_builder.h"
 #include "planning/duration_text.h"
 #include "remembered_settings.h"
+#include "shown_texts.h"
 #include "settings_page.h"
 #include "planning/size_budget.h"
 #include "planning/size_estimate.h"
@@ -39,11 +40,11 @@ struct ColumnSpec {
 
 constexpr ColumnSpec kColumns[] = {
     {"", CellListCtrl::Align::Center, 3},
-    {"Name", CellListCtrl::Align::Left, 19},
-    {"Duration", CellListCtrl::Align::Center, 7},
-    {"Type", CellListCtrl::Align::Center, 10},
-    {"Target", CellListCtrl::Align::Center, 5},
-    {"Est. size", CellListCtrl::Align::Right, 0},
+    {QT_TRANSLATE_NOOP("SourceFilesPage", "Name"), CellListCtrl::Align::Left, 19},
+    {QT_TRANSLATE_NOOP("SourceFilesPage", "Duration"), CellListCtrl::Align::Center, 7},
+    {QT_TRANSLATE_NOOP("SourceFilesPage", "Type"), CellListCtrl::Align::Center, 10},
+    {QT_TRANSLATE_NOOP("SourceFilesPage", "Target"), CellListCtrl::Align::Center, 5},
+    {QT_TRANSLATE_NOOP("SourceFilesPage", "Est. size"), CellListCtrl::Align::Right, 0},
 };
 
 // The folder the file dialog showed last, kept in the profile.
@@ -138,15 +139,17 @@ QStringList expand_folders(const QStringList& paths, std::vector<UnreadableFile>
         }
         const QDir folder(info.absoluteFilePath());
         const QStringList names = folder.entryList(video_patterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
-        if (names.isEmpty()) unreadable.push_back({folder.path(), QStringLiteral("a folder without video files")});
+        if (names.isEmpty()) unreadable.push_back({folder.path(), QCoreApplication::translate("SourceFilesPage", "a folder without video files")});
         for (const QString& name : names) files << folder.filePath(name);
     }
     return files;
 }
 
 QString unreadable_message(const std::vector<UnreadableFile>& files) {
-    QString text = files.size() == 1 ? QStringLiteral("This file cannot be read as a video and was not added:\n")
-                                     : QStringLiteral("These files cannot be read as videos and were not added:\n");
+    const int count = static_cast<int>(files.size());
+    QString text = QCoreApplication::translate("SourceFilesPage", "%n file(s) cannot be read as a video and were not added:", nullptr,
+                                                count) +
+                   QLatin1Char('\n');
     for (const UnreadableFile& file : files) {
         text += QLatin1Char('\n') + QDir::toNativeSeparators(file.path);
         if (!file.reason.isEmpty()) text += QStringLiteral(" (") + file.reason + QLatin1Char(')');
@@ -163,24 +166,34 @@ CellListCtrl* SourceFilesPage::FileList() const { return Control<CellListCtrl>(k
 QString SourceFilesPage::FileFilter() {
     // The first entry names every extension of the entries below it: the containers the
     // engine's libraries read, as files of those kinds are commonly named.
-    return QStringLiteral(
-        "All Video Formats (all types)|*.mpeg;*.mpg;*.mpe;*.vob;*.dat;*.avi;*.asf;*.wmv;*.asx;*.dv;*.rm;*.rmvb;"
-        "*.mov;*.qt;*.mp4;*.3gp;*.3gp2;*.3g2;*.3gpp;*.m4v;*.mkv;*.webm;*.flv;*.f4v;*.ogv;*.ts;*.mts;*.m2ts;"
-        "*.m2t;*.m2v;*.mxf;*.nut;*.divx|"
-        "MPEG Video (*.mpeg;*.mpg;*.mpe;*.vob;*.dat)|*.mpeg;*.mpg;*.mpe;*.vob;*.dat|"
-        "Video for Windows (*.avi)|*.avi|"
-        "Window Media Video (*.asf;*.wmv;*.asx)|*.asf;*.wmv;*.asx|"
-        "Digital Video (*.dv)|*.dv|"
-        "Real Media Files (*.rm;*.rmvb)|*.rm;*.rmvb|"
-        "QuickTime Movie (*.mov;*.qt;*.mp4)|*.mov;*.qt;*.mp4|"
-        "3GP Video (*.3gp;*.3gp2;*.3g2;*.3gpp)|*.3gp;*.3gp2;*.3g2;*.3gpp|"
-        "MPEG-4 Video (*.m4v)|*.m4v|"
-        "Matroska and WebM Video (*.mkv;*.webm)|*.mkv;*.webm|"
-        "Flash Video (*.flv;*.f4v)|*.flv;*.f4v|"
-        "Ogg Video (*.ogv)|*.ogv|"
-        "MPEG Transport Stream (*.ts;*.mts;*.m2ts;*.m2t)|*.ts;*.mts;*.m2ts;*.m2t|"
-        "Other Video (*.m2v;*.mxf;*.nut;*.divx)|*.m2v;*.mxf;*.nut;*.divx|"
-        "All Files (*.*)|*.*||");
+    struct Entry {
+        const char* description;
+        const char* patterns;
+    };
+    static constexpr Entry kEntries[] = {
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "All Video Formats (all types)"),
+         "*.mpeg;*.mpg;*.mpe;*.vob;*.dat;*.avi;*.asf;*.wmv;*.asx;*.dv;*.rm;*.rmvb;*.mov;*.qt;*.mp4;*.3gp;*.3gp2;*.3g2;"
+         "*.3gpp;*.m4v;*.mkv;*.webm;*.flv;*.f4v;*.ogv;*.ts;*.mts;*.m2ts;*.m2t;*.m2v;*.mxf;*.nut;*.divx"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "MPEG Video (*.mpeg;*.mpg;*.mpe;*.vob;*.dat)"), "*.mpeg;*.mpg;*.mpe;*.vob;*.dat"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Video for Windows (*.avi)"), "*.avi"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Window Media Video (*.asf;*.wmv;*.asx)"), "*.asf;*.wmv;*.asx"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Digital Video (*.dv)"), "*.dv"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Real Media Files (*.rm;*.rmvb)"), "*.rm;*.rmvb"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "QuickTime Movie (*.mov;*.qt;*.mp4)"), "*.mov;*.qt;*.mp4"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "3GP Video (*.3gp;*.3gp2;*.3g2;*.3gpp)"), "*.3gp;*.3gp2;*.3g2;*.3gpp"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "MPEG-4 Video (*.m4v)"), "*.m4v"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Matroska and WebM Video (*.mkv;*.webm)"), "*.mkv;*.webm"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Flash Video (*.flv;*.f4v)"), "*.flv;*.f4v"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Ogg Video (*.ogv)"), "*.ogv"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "MPEG Transport Stream (*.ts;*.mts;*.m2ts;*.m2t)"), "*.ts;*.mts;*.m2ts;*.m2t"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "Other Video (*.m2v;*.mxf;*.nut;*.divx)"), "*.m2v;*.mxf;*.nut;*.divx"},
+        {QT_TRANSLATE_NOOP("SourceFilesPage", "All Files (*.*)"), "*.*"},
+    };
+    // A translated description never carries a "|", which would break the list apart.
+    QString filter;
+    for (const Entry& entry : kEntries)
+        filter += tr(entry.description).remove(QLatin1Char('|')) + QLatin1Char('|') + QLatin1String(entry.patterns) + QLatin1Char('|');
+    return filter + QLatin1Char('|');
 }
 
 bool SourceFilesPage::OnInitDialog() {
@@ -226,8 +239,8 @@ bool SourceFilesPage::ExplainNothingTicked(QWidget* owner) const {
     const std::vector<SourceRow> rows = Rows();
     if (std::any_of(rows.begin(), rows.end(), [](const SourceRow& row) { return row.ticked; })) return false;
     platform::MessageBox(owner,
-                         QStringLiteral("No file is ticked for converting.\n\nTick the boxes of the files to convert in "
-                                        "the list of the first page (files converted already are unticked)."),
+                         tr("No file is ticked for converting.\n\nTick the boxes of the files to convert in "
+                            "the list of the first page (files converted already are unticked)."),
                          platform::MB_OK | platform::MB_ICONINFORMATION);
     return true;
 }
@@ -264,7 +277,7 @@ void SourceFilesPage::SetUpColumns() {
         const ColumnSpec& spec = kColumns[column];
         const int width = column + 1 < count ? spec.weight * available / 50 : available - used - 2;
         used += width;
-        list->InsertColumn(column, QString::fromLatin1(spec.title), spec.align, width);
+        list->InsertColumn(column, *spec.title ? tr(spec.title) : QString(), spec.align, width);
     }
     CXHeaderCtrl* header = list->GetHeaderCtrl();
     for (int column = 0; column < count; ++column) {
@@ -340,7 +353,7 @@ std::int64_t SourceFilesPage::RowEstimate(int row) const {
 
 QString SourceFilesPage::SizeText(std::int64_t bytes) {
     if (bytes <= 0) return QStringLiteral("?");
-    return QString::fromStdString(size_text(bytes));
+    return ShownSize(bytes);
 }
 
 void SourceFilesPage::UpdateEstimates() {
@@ -365,7 +378,7 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     // Under a size limit the row tells what the limit made of the settings.
     const RatePlan plan = plan_rates(settings, source, plan_picture(settings, source.shape));
     const std::int64_t bytes = plan.estimated_bytes;
-    const QString note = QString::fromStdString(plan.size_limit.summary);
+    const QString note = ShownSizePlan(plan.size);
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
     estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
     estimate->setToolTip(note);
@@ -384,9 +397,8 @@ QString SourceFilesPage::EstimateTotalText() const {
         if (bytes <= 0) ++unknown;
     }
     if (ticked == 0) return {};
-    QString text = ticked == 1 ? QStringLiteral("Estimated size of the ticked file: %1").arg(SizeText(total))
-                               : QStringLiteral("Estimated size of the %1 ticked files: %2").arg(ticked).arg(SizeText(total));
-    if (unknown > 0 && total > 0) text += QStringLiteral(" (and %1 of unknown length)").arg(unknown);
+    QString text = tr("Estimated size of the %n ticked file(s): %1", nullptr, ticked).arg(SizeText(total));
+    if (unknown > 0 && total > 0) text += tr(" (and %1 of unknown length)").arg(unknown);
     return text;
 }
 

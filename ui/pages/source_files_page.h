@@ -2,6 +2,7 @@
 // type and target, each row with a box that says whether it is converted.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@
 class CellListCtrl;
 
 class SourceFilesPage : public WizardPage {
+    Q_DECLARE_TR_FUNCTIONS(SourceFilesPage)
+
 public:
     static constexpr int kFileListId = 1022;
     static constexpr int kAddId = 1023;
