@@ -5,6 +5,7 @@
 #include "files/packet_writer.h"
 #include "picture/picture_rotation.h"
 #include "report/progress_report.h"
+#include "transcode/run_limits.h"
 #include "transcode/transcode.h"
 #include "picture/video_output.h"
 
@@ -271,7 +272,7 @@ void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vecto
     const std::vector<uint8_t> silence(static_cast<size_t>(chunk) * 2 * source.block_channels, 0);
     int64_t samples_left = av_rescale(gap, source.block_rate, AV_TIME_BASE);
     source.unit_time = source.samples_end_time;
-    while (samples_left > 0) {
+    while (samples_left > 0 && !must_stop_writing(static_cast<double>(source.unit_time - engine.ss) / AV_TIME_BASE)) {
         const int64_t samples = std::min(samples_left, chunk);
         const int size = static_cast<int>(samples) * 2 * source.block_channels;
         dispatch_samples(sources, position, targets, silence.data(), size);

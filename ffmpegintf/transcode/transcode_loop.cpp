@@ -7,6 +7,7 @@
 #include "files/packet_writer.h"
 #include "report/progress_report.h"
 #include "transcode/quit_control.h"
+#include "transcode/run_limits.h"
 #include "transcode/transcode.h"
 
 namespace {
@@ -65,17 +66,6 @@ InputChoice choose_input(const TranscodeRun& run) {
     return choice;
 }
 
-bool output_size_reached(const TranscodeRun& run) {
-    if (engine.fs == 0 || run.outputs.empty()) return false;
-    AVIOContext* pb = run.outputs[0]->ctx->pb;
-    return pb && static_cast<uint64_t>(avio_tell(pb)) > static_cast<uint64_t>(engine.fs);
-}
-
-bool stop_wanted() {
-    if (engine_stop_requested()) return true;
-    return !engine.reads_stdin && quit_key_check();
-}
-
 void add_input_offset(AVPacket* packet, const AVStream* st, int file_index) {
     const int64_t offset = av_rescale_q(engine.input_ts_offsets[file_index], AV_TIME_BASE_Q, st->time_base);
     if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
@@ -83,9 +73,11 @@ void add_input_offset(AVPacket* packet, const AVStream* st, int file_index) {
 }
 
 // A jump in the input's timestamps is taken out of its offset, so that its later packets go on
-// without the gap. A stream's first packet has nothing to jump from: reordered pictures and
-// sound with encoder priming start before the presentation does, at negative decoding times.
-void mend_discontinuity(AVPacket* packet, const SourceStream& source, int file_index) {
+// without the gap: left in, one packet could ask for hours of copied pictures or silence. It is
+// said once per input, since a damaged file may jump at every other packet. A stream's first
+// packet has nothing to jump from: reordered pictures and sound with encoder priming start before
+// the presentation does, at negative decoding times.
+void mend_discontinuity(AVPacket* packet, const SourceStream& source, SourceFile& file) {
     if (packet->dts == AV_NOPTS_VALUE || source.next_time == AV_NOPTS_VALUE || engine.copyts) return;
     if (source.packets_read == 0) return;
     const AVRational tb = source.stream->time_base;
@@ -93,6 +85,12 @@ void mend_discontinuity(AVPacket* packet, const SourceStream& source, int file_i
     const int64_t delta = dts_us - source.next_time;
     const bool jumped = std::fabs(static_cast<double>(delta)) > engine.dts_delta_threshold * 1000000.0;
     if (!jumped && dts_us + 1 >= source.current_time) return;
+    const int file_index = source.file_index;
+    if (jumped && !file.break_reported && engine.v >= 0)
+        engine_printf_err("Warning: the timestamps of input #%d jump by %.2f s; the jump is taken for a break in "
+                          "the input and left out\n",
+                          file_index, static_cast<double>(delta) / AV_TIME_BASE);
+    file.break_reported = file.break_reported || jumped;
     engine.input_ts_offsets[file_index] -= delta;
     const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, tb);
     packet->dts -= shift;
@@ -121,8 +119,8 @@ bool read_loop(TranscodeRun& run) {
         const InputChoice choice = choose_input(run);
         if (choice.frame_limit_reached) return false;
         if (choice.file < 0) return true;
-        if (engine.t > 0 && choice.smallest_output_time >= static_cast<double>(engine.t) / 1000000.0) return false;
-        if (output_size_reached(run)) return false;
+        if (recording_time_reached(choice.smallest_output_time)) return false;
+        if (output_size_reached()) return false;
 
         const int f = choice.file;
         AVFormatContext* ic = run.inputs[f]->ctx.get();
@@ -140,7 +138,7 @@ bool read_loop(TranscodeRun& run) {
             const int position = file.first_stream + packet->stream_index;
             SourceStream& source = run.sources[position];
             add_input_offset(packet.get(), source.stream, f);
-            mend_discontinuity(packet.get(), source, f);
+            mend_discontinuity(packet.get(), source, run.files[f]);
             source.packets_read += 1;
             if (process_input_packet(run.sources, position, run.targets, packet.get()) < 0) {
                 if (engine.v >= 0)
