@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "job_runner.h"
 #include "temp_dir.h"
@@ -16,39 +17,58 @@ namespace {
 // A damaged FLV seen in the wild: one picture, then tags stamped 392,692 s later.
 constexpr double days_later = 392692.0;
 
+std::vector<double> after(double jump, double from, double to) { return picture_times(jump + from, jump + to, 25); }
+
+TimedClip clip_of(const std::string& container, std::vector<double> pictures, std::vector<SoundPiece> sound) {
+    TimedClip clip;
+    clip.container = container;
+    TimedVideo video;
+    video.codec = container == "flv" ? "flv" : "mpeg4";
+    video.times = std::move(pictures);
+    clip.videos = {video};
+    TimedAudio audio;
+    audio.codec = container == "flv" ? "aac" : "mp2";
+    audio.sample_rate = 22050;
+    audio.pieces = std::move(sound);
+    clip.audios = {audio};
+    return clip;
+}
+
+using Maker = std::function<void(const std::string& path)>;
+
+Maker flv(std::vector<double> pictures, std::vector<SoundPiece> sound) {
+    return [=](const std::string& path) { write_timed_clip(clip_of("flv", pictures, sound), path); };
+}
+
+// Muxers refuse timestamps that go back: two transport streams one after the other do it, as a
+// recording does across a programme change.
+Maker back_by(double seconds) {
+    return [=](const std::string& path) {
+        const std::string later = path + ".later.ts", earlier = path + ".earlier.ts";
+        write_timed_clip(clip_of("mpegts", after(seconds, 0, 1), {{seconds, 1}}), later);
+        write_timed_clip(clip_of("mpegts", picture_times(0, 1, 25), {{0, 1}}), earlier);
+        write_concatenation({later, earlier}, path);
+    };
+}
+
 struct JumpCase {
     std::string name;
-    std::vector<double> pictures;     // source picture times, seconds
-    std::vector<SoundPiece> sound;
-    double output_seconds;            // what the output's pictures should cover
+    Maker make;
+    double output_seconds;  // what the output's pictures should cover
 };
 
 void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<double> after(double jump, double from, double to) { return picture_times(jump + from, jump + to, 25); }
-
 const JumpCase jump_cases[] = {
-    {"one_picture_then_days_later", joined({0.0}, after(days_later, 0, 1)), {{0, 0.04}, {days_later, 1}}, 1.04},
-    {"forward_by_2031_s_midway", joined(picture_times(0, 1, 25), after(2031, 0, 1)), {{0, 1}, {2031, 1}}, 2},
-    {"forward_by_days_midway", joined(picture_times(0, 1, 25), after(days_later, 0, 1)), {{0, 1}, {days_later, 1}}, 2},
-    {"back_by_500_s_midway", joined(after(500, 0, 1), picture_times(0, 1, 25)), {{500, 1}, {0, 1}}, 2},
-    {"a_last_picture_days_later", joined(picture_times(0, 1, 25), {days_later}), {{0, 1}}, 1.04},
+    {"one_picture_then_days_later", flv(joined({0.0}, after(days_later, 0, 1)), {{0, 0.04}, {days_later, 1}}), 1.04},
+    // The only picture comes days after the sound: it would have stood from the start for days.
+    {"the_only_picture_days_after_the_sound", flv({days_later}, {{0, 0.5}}), 0.55},
+    {"forward_by_2031_s_midway", flv(joined(picture_times(0, 1, 25), after(2031, 0, 1)), {{0, 1}, {2031, 1}}), 2},
+    {"forward_by_days_midway", flv(joined(picture_times(0, 1, 25), after(days_later, 0, 1)), {{0, 1}, {days_later, 1}}),
+     2},
+    {"back_by_500_s_midway", back_by(500), 2},
+    {"a_last_picture_days_later", flv(joined(picture_times(0, 1, 25), {days_later}), {{0, 1}}), 1.04},
 };
-
-TimedClip flv_of(const JumpCase& c) {
-    TimedClip clip;
-    clip.container = "flv";
-    TimedVideo video;
-    video.codec = "flv";
-    video.times = c.pictures;
-    clip.videos = {video};
-    TimedAudio audio;
-    audio.codec = "aac";
-    audio.sample_rate = 22050;
-    audio.pieces = c.sound;
-    clip.audios = {audio};
-    return clip;
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -61,8 +81,8 @@ class TimestampJump : public ::testing::TestWithParam<JumpCase> {};
 TEST_P(TimestampJump, IsTakenForABreakNamedOnceAndCostsNoTime) {
     const JumpCase& c = GetParam();
     TempDir sources, outputs;
-    const std::string path = sources.file("jump.flv");
-    write_timed_clip(flv_of(c), path);
+    const std::string path = sources.file(c.name.find("back") == 0 ? "jump.ts" : "jump.flv");
+    c.make(path);
 
     const JobRun run = run_job(job_settings(AUDIO_AAC_LC, ZoomMode::LetterBox, outputs.path()), path);
 
@@ -85,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TimestampJump, ::testing::ValuesIn(jump_cases),
 TEST(TimestampJump, DurationLimitEndsTheRunWhereOnePacketAsksForMinutesOfOutput) {
     TempDir sources, outputs;
     const std::string path = sources.file("jump.flv");
-    write_timed_clip(flv_of(jump_cases[1]), path);
+    jump_cases[1].make(path);
     const std::string output = outputs.file("limited.3gp");
 
     const ProcessResult run = run_cvtr({"-i", path, "-dts_delta_threshold", "100000", "-t", "2", "-s", "176x144",
