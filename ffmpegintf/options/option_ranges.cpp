@@ -155,6 +155,10 @@ void check_encoder_settings(const AVCodec* codec, const AVCodecContext* enc, con
     }
 }
 
+void check_level_text(const char* text) {
+    if (!h264_level_form(text)) engine_fatal(1, "-level: malformed value \"%s\"\n", text);
+}
+
 void option_value_out_of_range(const char* option) { engine_fatal(1, "-%s: value out of range\n", option); }
 
 int checked_int_option(const char* option, const char* text, int min, int max, int base) {
