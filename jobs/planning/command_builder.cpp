@@ -11,6 +11,7 @@
 #include <set>
 
 #include "media_probe.h"
+#include "planning/motion_rate.h"
 #include "planning/mp4_picture.h"
 #include "planning/size_budget.h"
 
@@ -427,6 +428,7 @@ std::vector<ConversionJob> plan_jobs(const ConversionSettings& settings, const s
         if (keeps_source_frame_rate(settings)) {
             source_rate = row.frame_rate;
             if (!source_rate.known()) probe_frame_rate(row.path, source_rate.numerator, source_rate.denominator);
+            source_rate = motion_rate(row.path, source_rate);
         }
         const SizePlan plan = planned_size(settings, row, source_rate, job.size_limit);
         const FittedPicture picture = fit_picture(plan.settings, shape);
