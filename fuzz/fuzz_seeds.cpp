@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora: argument vectors of real jobs (NUL-separated, as the
 // argument fuzzer reads them) and short clips in many containers from the test fixtures.
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -61,6 +62,25 @@ void write_clip_seeds(const fs::path& folder) {
         } catch (const std::exception& error) {
             std::fprintf(stderr, "fuzz_seeds: %s: %s\n", seed.name, error.what());
         }
+    }
+    // A damaged FLV: one picture, then everything stamped 392,692 s later, which once had the
+    // converter copy that picture for days.
+    try {
+        bool first_picture = true;
+        write_edited_remux((folder / "clip.flv").string(), (folder / "jump.flv").string(), "flv",
+                           [&first_picture](AVPacket* packet, const AVStream* stream) {
+                               const bool picture = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+                               if (picture && first_picture) {
+                                   first_picture = false;
+                                   return true;
+                               }
+                               const int64_t jump = av_rescale_q(392692, AVRational{1, 1}, stream->time_base);
+                               if (packet->pts != AV_NOPTS_VALUE) packet->pts += jump;
+                               if (packet->dts != AV_NOPTS_VALUE) packet->dts += jump;
+                               return true;
+                           });
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "fuzz_seeds: jump.flv: %s\n", error.what());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "media_probe.h"
 
+#include "motion_rate.h"
 #include "probe_input.h"
 
 extern "C" {
@@ -75,6 +76,11 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
         if (const AVStream* stream = first_picture_stream(input.get())) {
             length->has_video = true;
             stream_frame_rate(stream, length->frame_rate_numerator, length->frame_rate_denominator);
+            const AVRational motion =
+                motion_rate(input.get(), stream, {length->frame_rate_numerator, length->frame_rate_denominator},
+                            MAX_MOTION_FRAMES_PER_SECOND);
+            length->motion_rate_numerator = motion.num;
+            length->motion_rate_denominator = motion.den;
         }
         for (unsigned i = 0; i < input->nb_streams; ++i)
             length->has_audio = length->has_audio || input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;

@@ -16,6 +16,9 @@ inline constexpr const char* UNKNOWN_DURATION_TEXT = "--:--:--";
 // gives UNKNOWN_DURATION_TEXT.
 std::string format_duration(int64_t duration_us);
 
+// The fastest motion rate the probe reports: what a phone's decoder plays.
+inline constexpr int MAX_MOTION_FRAMES_PER_SECOND = 60;
+
 // What the duration text leaves out: the duration to the microsecond (-1 when unknown) and the
 // container's overall bit rate in bits per second (0 when unknown).
 struct MediaLength {
@@ -24,6 +27,10 @@ struct MediaLength {
     // The first picture stream's rate as probe_frame_rate() reads it; 0 / 1 when unknown.
     int frame_rate_numerator = 0;
     int frame_rate_denominator = 1;
+    // The rate its motion needs (motion_rate.h), at most MAX_MOTION_FRAMES_PER_SECOND; as the
+    // frame rate when unknown.
+    int motion_rate_numerator = 0;
+    int motion_rate_denominator = 1;
     // Whether the file holds a picture stream (cover art aside) and a sound stream.
     bool has_video = false;
     bool has_audio = false;

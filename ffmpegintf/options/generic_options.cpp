@@ -232,6 +232,7 @@ void check_library_range(const char* name, const char* value) {
 
 int set_generic_option(const char* given_name, const char* value) {
     const char* name = current_name(given_name);
+    if (strcmp(name, "level") == 0) check_level_text(value);
     check_library_range(name, value);
     if (strcmp(name, "flags") == 0) return set_flags_with_moved(value);
 

@@ -94,12 +94,14 @@ bool one_of(const std::string& value, std::initializer_list<const char*> names) 
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
 }
 
-// As the H.264 library reads a level: "1b", a number of the standard ("3.1") or its code ("31").
-bool h264_level_text(const std::string& text) {
+// A level as the H.264 library reads it: "1b", a number of the standard ("3.1") or its code ("31").
+bool h264_level_form(const std::string& text) {
+    return text == "1b" || (!text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                            std::count(text.begin(), text.end(), '.') <= 1 && text.front() != '.' && text.back() != '.');
+}
+
+bool h264_level_listed(const std::string& text) {
     if (text == "1b") return true;
-    const bool digits = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
-                        std::count(text.begin(), text.end(), '.') <= 1 && text.front() != '.' && text.back() != '.';
-    if (!digits) return false;
     const double number = strtod(text.c_str(), nullptr);
     return listed(h264_levels, number < 7 ? static_cast<int>(number * 10 + 0.5) : static_cast<int>(number));
 }
@@ -115,16 +117,24 @@ bool all_of_list(const std::string& text, std::initializer_list<const char*> nam
     }
 }
 
-bool h264_text_setting(const char* name, const std::string& value) {
-    if (strcmp(name, "level") == 0) return h264_level_text(value);
-    if (strcmp(name, "profile") == 0) return one_of(value, {"baseline", "main", "high", "high10", "high422", "high444"});
-    if (strcmp(name, "preset") == 0)
-        return one_of(value, {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower",
-                              "veryslow", "placebo"});
-    if (strcmp(name, "tune") == 0)
-        return all_of_list(value, {"film", "animation", "grain", "stillimage", "psnr", "ssim", "fastdecode",
-                                   "zerolatency"});
-    return true;
+// What is wrong with a text setting of the H.264 encoder, as the engine words it; empty when
+// nothing is.
+std::string h264_text_setting_fault(const char* name, const std::string& value) {
+    bool known = true;
+    if (strcmp(name, "level") == 0) {
+        if (!h264_level_form(value)) return "malformed value \"" + value + "\"";
+        known = h264_level_listed(value);
+        if (!known) return "value out of range";
+    } else if (strcmp(name, "profile") == 0) {
+        known = one_of(value, {"baseline", "main", "high", "high10", "high422", "high444"});
+    } else if (strcmp(name, "preset") == 0) {
+        known = one_of(value, {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower",
+                               "veryslow", "placebo"});
+    } else if (strcmp(name, "tune") == 0) {
+        known = all_of_list(value, {"film", "animation", "grain", "stillimage", "psnr", "ssim", "fastdecode",
+                                    "zerolatency"});
+    }
+    return known ? std::string() : "unknown value \"" + value + "\"";
 }
 
 }  // namespace
@@ -140,8 +150,13 @@ void check_encoder_settings(const AVCodec* codec, const AVCodecContext* enc, con
     if (codec->id != AV_CODEC_ID_H264) return;
     const AVDictionaryEntry* entry = nullptr;
     while ((entry = av_dict_get(private_options, "", entry, AV_DICT_IGNORE_SUFFIX))) {
-        if (!h264_text_setting(entry->key, entry->value)) option_value_out_of_range(entry->key);
+        const std::string fault = h264_text_setting_fault(entry->key, entry->value);
+        if (!fault.empty()) engine_fatal(1, "-%s: %s\n", entry->key, fault.c_str());
     }
+}
+
+void check_level_text(const char* text) {
+    if (!h264_level_form(text)) engine_fatal(1, "-level: malformed value \"%s\"\n", text);
 }
 
 void option_value_out_of_range(const char* option) { engine_fatal(1, "-%s: value out of range\n", option); }

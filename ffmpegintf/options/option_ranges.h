@@ -30,6 +30,10 @@ bool read_whole_number(const char* text, int64_t min, int64_t max, int64_t& valu
 // is outside [min, max].
 bool read_real_number(const char* text, double min, double max, double& value);
 
+// Ends the run with "-level: malformed value \"<text>\"" when `text` is no level as the encoders
+// write one: digits with at most one point inside ("3", "3.1", "31"), or "1b".
+void check_level_text(const char* text);
+
 // Prints "<option>: value out of range" and ends the run with status 1. `option` is the name
 // without its "-".
 [[noreturn]] void option_value_out_of_range(const char* option);

@@ -30,6 +30,11 @@ bool deinterlace_every_picture(const AVStream* stream) {
     return engine.deinterlace || interlaced_field_order(stream);
 }
 
+bool shows_every_field(AVRational picture_rate, AVRational target_rate) {
+    if (picture_rate.num <= 0 || picture_rate.den <= 0 || target_rate.num <= 0 || target_rate.den <= 0) return false;
+    return av_q2d(target_rate) >= 1.9 * av_q2d(picture_rate);
+}
+
 bool wants_deinterlacing(const AVStream* stream, const AVFrame& picture) {
     if (target_is_interlaced()) return false;
     return deinterlace_every_picture(stream) || picture.interlaced_frame;
@@ -44,9 +49,11 @@ bool Deinterlacer::open(const AVFrame* picture) {
     snprintf(arguments, sizeof arguments, "video_size=%dx%d:pix_fmt=%d:time_base=1/%d:pixel_aspect=%d/%d",
              picture->width, picture->height, picture->format, AV_TIME_BASE, aspect.num, aspect.den);
     AVFilterContext* filter = nullptr;
-    // One picture out for each picture in; "deint" picks which pictures it works on.
-    const char* filter_options = every_picture_ ? "mode=send_frame:parity=auto:deint=all"
-                                                : "mode=send_frame:parity=auto:deint=interlaced";
+    // One picture out for each picture in, or for each field; "deint" picks which pictures it
+    // works on.
+    char filter_options[64];
+    snprintf(filter_options, sizeof filter_options, "mode=%s:parity=auto:deint=%s",
+             per_field_ ? "send_field" : "send_frame", every_picture_ ? "all" : "interlaced");
     const AVFilter* motion_adaptive = avfilter_get_by_name("bwdif");
     if (!motion_adaptive) motion_adaptive = avfilter_get_by_name("yadif");
     const bool made =

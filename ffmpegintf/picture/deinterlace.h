@@ -20,8 +20,12 @@ using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 class Deinterlacer {
 public:
     // `every_picture`: deinterlace all pictures (the stream or the job says it is interlaced);
-    // otherwise only those the decoder marks as interlaced.
-    explicit Deinterlacer(bool every_picture) : every_picture_(every_picture) {}
+    // otherwise only those the decoder marks as interlaced. `per_field`: one picture for each
+    // field, at twice the picture rate, for targets fast enough to show the fields' own motion.
+    explicit Deinterlacer(bool every_picture, bool per_field = false)
+        : every_picture_(every_picture), per_field_(per_field) {}
+
+    bool per_field() const { return per_field_; }
 
     // Hands a picture in (its pts in microseconds). False when the filter cannot take pictures of
     // this kind; the picture is then to be used as it is. A picture of another size or format
@@ -37,6 +41,7 @@ private:
     bool open(const AVFrame* picture);
 
     bool every_picture_;
+    bool per_field_;
     std::deque<FramePtr> held_back_;  // pictures of the previous size, not yet taken
     FilterGraphPtr graph_;
     AVFilterContext* source_ = nullptr;
@@ -49,3 +54,6 @@ private:
 bool wants_deinterlacing(const AVStream* stream, const AVFrame& picture);
 // Whether every picture of the stream is (the stream or the job says so), not only marked ones.
 bool deinterlace_every_picture(const AVStream* stream);
+// Whether a target of `target_rate` pictures a second shows each field of a stream of
+// `picture_rate` as a picture of its own: it runs at (nearly) twice the picture rate or faster.
+bool shows_every_field(AVRational picture_rate, AVRational target_rate);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "picture/gamut_mapping.h"
+
 extern "C" {
 #include <libavutil/mastering_display_metadata.h>
 #include <libavutil/pixdesc.h>
@@ -106,10 +108,8 @@ public:
             r = display_light(rs, transfer_), g = display_light(gs, transfer_), b = display_light(bs, transfer_);
         }
         if (wide_gamut_) {
-            const double r709 = 1.6605 * r - 0.5876 * g - 0.0728 * b;
-            const double g709 = -0.1246 * r + 1.1329 * g - 0.0083 * b;
-            const double b709 = -0.0182 * r - 0.1006 * g + 1.1187 * b;
-            r = r709, g = g709, b = b709;
+            const LinearRgb fitted = bt2020_into_bt709({r, g, b});
+            r = fitted.r, g = fitted.g, b = fitted.b;
         }
         const double lowest = std::min({r, g, b});
         if (lowest < 0) {
@@ -138,10 +138,19 @@ ToneMapper::ToneMapper(const PictureColour& from, const PictureColour& to, doubl
     : from_(from), peak_nits_(peak_nits) {
     const PixelMapping exact(from, peak_nits);
     table_.resize(grid * grid * grid);
-    for (int r = 0; r < grid; ++r)
-        for (int g = 0; g < grid; ++g)
-            for (int b = 0; b < grid; ++b)
-                table_[(r * grid + g) * grid + b] = exact(r / (grid - 1.0), g / (grid - 1.0), b / (grid - 1.0));
+    const auto sample_planes = [&](int first, int end) {
+        for (int r = first; r < end; ++r)
+            for (int g = 0; g < grid; ++g)
+                for (int b = 0; b < grid; ++b)
+                    table_[(r * grid + g) * grid + b] = exact(r / (grid - 1.0), g / (grid - 1.0), b / (grid - 1.0));
+    };
+    // The gamut mapping makes sampling cost a few tens of milliseconds: the cores share it.
+    const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    {
+        std::vector<std::jthread> pool;
+        for (int w = 1; w < workers; ++w) pool.emplace_back(sample_planes, grid * w / workers, grid * (w + 1) / workers);
+        sample_planes(0, grid / workers);
+    }
     Mapping& m = mapping_;
     m.table = table_.data();
 

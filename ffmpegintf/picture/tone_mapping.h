@@ -9,8 +9,8 @@
 // on a 1000 cd/m^2 display), which comes out as SDR reference white. PQ is decoded to absolute
 // light; HLG through its inverse OETF and the OOTF of a 1000 cd/m^2 display (system gamma 1.2);
 // BT.2020 SDR with the BT.1886 EOTF (gamma 2.4). Then, in linear BT.709 light:
-//   1. Gamut: colours outside BT.709 (a negative component after the BT.2020 to BT.709 matrix)
-//      move towards the grey of their own luminance until they fit, so hue and luminance stay.
+//   1. Gamut: BT.2020 colours beyond BT.709 are brought to its edge in Oklab, keeping their
+//      lightness and their hue as a viewer sees it and giving up chroma (gamut_mapping.h).
 //   2. Tone: with m the largest of R, G, B and P the source's peak over reference white,
 //      f(m) = m for m <= k (k = 0.75), and above the knee the rational shoulder
 //      f(m) = k + (m - k) / (1 + a (m - k)), a = 1 / (1 - k) - 1 / (P - k),

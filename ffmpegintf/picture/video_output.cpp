@@ -6,6 +6,7 @@
 
 #include "picture/colour_scaler.h"
 #include "transcode/encoder_io.h"
+#include "transcode/run_limits.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -202,6 +203,9 @@ void encode_picture(OutputFile& output, TargetStream& target, SourceStream& sour
     if (!to_encode) return;
     int64_t written = 0;
     for (int i = 0; i < count; ++i) {
+        // Copies of one picture may be asked for by the hour; the run's limits hold between them,
+        // and a target that has its recording time takes no more while the others catch up.
+        if (must_stop_writing(static_cast<double>(target.sync_position) * av_q2d(target.enc->time_base))) break;
         av_frame_unref(to_encode.get());
         if (av_frame_ref(to_encode.get(), final_picture) < 0) return;
         to_encode->interlaced_frame = picture->interlaced_frame;

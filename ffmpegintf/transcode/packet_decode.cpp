@@ -5,6 +5,7 @@
 #include "files/packet_writer.h"
 #include "picture/picture_rotation.h"
 #include "report/progress_report.h"
+#include "transcode/run_limits.h"
 #include "transcode/transcode.h"
 #include "picture/video_output.h"
 
@@ -179,7 +180,7 @@ void output_picture(std::vector<SourceStream>& sources, int position, std::vecto
 // long as the pictures do.
 void output_deinterlaced(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets) {
     SourceStream& source = sources[position];
-    const int64_t length = source.unit_end - source.unit_time;
+    const int64_t length = (source.unit_end - source.unit_time) / (source.deinterlacer->per_field() ? 2 : 1);
     FramePtr picture(av_frame_alloc());
     while (picture && source.deinterlacer->next(picture.get())) {
         source.unit_time = picture->pts;
@@ -189,13 +190,31 @@ void output_deinterlaced(std::vector<SourceStream>& sources, int position, std::
     }
 }
 
+// The source's picture rate: what the stream states on average, else its base rate.
+AVRational stated_picture_rate(const SourceStream& source) {
+    const AVRational average = source.stream->avg_frame_rate;
+    return average.num > 0 && average.den > 0 ? average : source.stream->r_frame_rate;
+}
+
+// An interlaced source shows motion once a field; a target that runs at the field rate keeps it.
+bool targets_show_every_field(const SourceStream& source, int position, const std::vector<TargetStream>& targets) {
+    bool every_field = false;
+    for (const TargetStream& target : targets) {
+        if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO) continue;
+        if (!shows_every_field(stated_picture_rate(source), av_inv_q(target.enc->time_base))) return false;
+        every_field = true;
+    }
+    return every_field;
+}
+
 // Fields are woven back into whole pictures before anything turns or scales them.
 void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
                       AVFrame* picture) {
     SourceStream& source = sources[position];
     source.quality = static_cast<float>(picture->quality);
     if (!source.deinterlacer && wants_deinterlacing(source.stream, *picture))
-        source.deinterlacer = std::make_unique<Deinterlacer>(deinterlace_every_picture(source.stream));
+        source.deinterlacer = std::make_unique<Deinterlacer>(deinterlace_every_picture(source.stream),
+                                                             targets_show_every_field(source, position, targets));
     if (source.deinterlacer) {
         picture->pts = source.unit_time;
         if (source.deinterlacer->push(picture)) {
@@ -271,7 +290,7 @@ void fill_audio_gap(std::vector<SourceStream>& sources, int position, std::vecto
     const std::vector<uint8_t> silence(static_cast<size_t>(chunk) * 2 * source.block_channels, 0);
     int64_t samples_left = av_rescale(gap, source.block_rate, AV_TIME_BASE);
     source.unit_time = source.samples_end_time;
-    while (samples_left > 0) {
+    while (samples_left > 0 && !must_stop_writing(static_cast<double>(source.unit_time - engine.ss) / AV_TIME_BASE)) {
         const int64_t samples = std::min(samples_left, chunk);
         const int size = static_cast<int>(samples) * 2 * source.block_channels;
         dispatch_samples(sources, position, targets, silence.data(), size);

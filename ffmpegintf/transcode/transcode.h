@@ -18,6 +18,7 @@ struct SourceFile {
     int first_stream = 0;
     int stream_count = 0;  // streams at setup; packets of streams that appear later are dropped
     int64_t read_until = AV_NOPTS_VALUE;  // microseconds: where the latest packet read ends
+    bool break_reported = false;          // a jump in its timestamps was named
 };
 
 // One per stream of every input; its position in the list is its source position.

@@ -7,6 +7,7 @@
 #include "files/packet_writer.h"
 #include "report/progress_report.h"
 #include "transcode/quit_control.h"
+#include "transcode/run_limits.h"
 #include "transcode/transcode.h"
 
 namespace {
@@ -65,34 +66,59 @@ InputChoice choose_input(const TranscodeRun& run) {
     return choice;
 }
 
-bool output_size_reached(const TranscodeRun& run) {
-    if (engine.fs == 0 || run.outputs.empty()) return false;
-    AVIOContext* pb = run.outputs[0]->ctx->pb;
-    return pb && static_cast<uint64_t>(avio_tell(pb)) > static_cast<uint64_t>(engine.fs);
-}
-
-bool stop_wanted() {
-    if (engine_stop_requested()) return true;
-    return !engine.reads_stdin && quit_key_check();
-}
-
 void add_input_offset(AVPacket* packet, const AVStream* st, int file_index) {
     const int64_t offset = av_rescale_q(engine.input_ts_offsets[file_index], AV_TIME_BASE_Q, st->time_base);
     if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
     if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
 }
 
+// Where the other pictures and sound of the file have got to: the time a stream that starts only
+// now should start near. AV_NOPTS_VALUE before any of them has begun.
+int64_t file_position(const std::vector<SourceStream>& sources, const SourceStream& starting) {
+    int64_t position = AV_NOPTS_VALUE;
+    for (const SourceStream& other : sources) {
+        const AVMediaType kind = other.stream->codecpar->codec_type;
+        if (&other == &starting || other.file_index != starting.file_index || other.ignored || other.packets_read == 0 ||
+            (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO) || other.next_time == AV_NOPTS_VALUE)
+            continue;
+        position = std::max(position, other.next_time);
+    }
+    return position;
+}
+
 // A jump in the input's timestamps is taken out of its offset, so that its later packets go on
-// without the gap. A stream's first packet has nothing to jump from: reordered pictures and
-// sound with encoder priming start before the presentation does, at negative decoding times.
-void mend_discontinuity(AVPacket* packet, const SourceStream& source, int file_index) {
-    if (packet->dts == AV_NOPTS_VALUE || source.next_time == AV_NOPTS_VALUE || engine.copyts) return;
-    if (source.packets_read == 0) return;
+// without the gap: left in, one packet could ask for hours of copied pictures or silence. It is
+// said once per input, since a damaged file may jump at every other packet. A stream's first
+// packet has nothing of its own to jump from (reordered pictures and sound with encoder priming
+// start before the presentation does, at negative decoding times): only a start far beyond where
+// the file's other pictures and sound have got to counts as a jump.
+void mend_discontinuity(AVPacket* packet, const SourceStream& source, SourceFile& file,
+                        const std::vector<SourceStream>& sources) {
+    if (packet->dts == AV_NOPTS_VALUE || engine.copyts) return;
     const AVRational tb = source.stream->time_base;
     const int64_t dts_us = av_rescale_q(packet->dts, tb, AV_TIME_BASE_Q);
-    const int64_t delta = dts_us - source.next_time;
-    const bool jumped = std::fabs(static_cast<double>(delta)) > engine.dts_delta_threshold * 1000000.0;
-    if (!jumped && dts_us + 1 >= source.current_time) return;
+    const double threshold = engine.dts_delta_threshold * 1000000.0;
+    const AVMediaType kind = source.stream->codecpar->codec_type;
+    int64_t delta = 0;
+    bool jumped = false;
+    if (source.packets_read == 0) {
+        const int64_t position = file_position(sources, source);
+        if (position == AV_NOPTS_VALUE || (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO)) return;
+        delta = dts_us - position;
+        jumped = static_cast<double>(delta) > threshold;
+        if (!jumped) return;
+    } else {
+        if (source.next_time == AV_NOPTS_VALUE) return;
+        delta = dts_us - source.next_time;
+        jumped = std::fabs(static_cast<double>(delta)) > threshold;
+        if (!jumped && dts_us + 1 >= source.current_time) return;
+    }
+    const int file_index = source.file_index;
+    if (jumped && !file.break_reported && engine.v >= 0)
+        engine_printf_err("Warning: the timestamps of input #%d jump by %.2f s; the jump is taken for a break in "
+                          "the input and left out\n",
+                          file_index, static_cast<double>(delta) / AV_TIME_BASE);
+    file.break_reported = file.break_reported || jumped;
     engine.input_ts_offsets[file_index] -= delta;
     const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, tb);
     packet->dts -= shift;
@@ -105,6 +131,19 @@ void note_read_position(SourceFile& file, const AVPacket* packet, const AVStream
     if (stamp == AV_NOPTS_VALUE) return;
     const int64_t end = av_rescale_q(stamp + std::max<int64_t>(packet->duration, 0), st->time_base, AV_TIME_BASE_Q);
     if (file.read_until == AV_NOPTS_VALUE || end > file.read_until) file.read_until = end;
+}
+
+// Damage that the demuxer cannot get past ends the input as its end would; the output is complete
+// as far as the input could be read, and the user is told where that was and why.
+void warn_about_unread_rest(const AVFormatContext* ic, const SourceFile& file, int file_index, int error) {
+    if (engine.v < 0) return;
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, reason, sizeof reason);
+    const int64_t start = ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0;
+    const double read_until =
+        file.read_until == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(file.read_until - start) / AV_TIME_BASE;
+    engine_printf_err("Warning: input #%d could not be read past %.2f s (%s); the output ends there\n", file_index,
+                      std::max(read_until, 0.0), reason);
 }
 
 // Returns true when the loop ended because every input ran out (rather than a limit or a stop).
@@ -121,13 +160,14 @@ bool read_loop(TranscodeRun& run) {
         const InputChoice choice = choose_input(run);
         if (choice.frame_limit_reached) return false;
         if (choice.file < 0) return true;
-        if (engine.t > 0 && choice.smallest_output_time >= static_cast<double>(engine.t) / 1000000.0) return false;
-        if (output_size_reached(run)) return false;
+        if (recording_time_reached(choice.smallest_output_time)) return false;
+        if (output_size_reached()) return false;
 
         const int f = choice.file;
         AVFormatContext* ic = run.inputs[f]->ctx.get();
-        if (av_read_frame(ic, packet.get()) < 0) {
+        if (const int read = av_read_frame(ic, packet.get()); read < 0) {
             run.files[f].at_end = 1;
+            if (read != AVERROR_EOF && !received_signal.load()) warn_about_unread_rest(ic, run.files[f], f, read);
             if (engine.shortest || received_signal.load()) return false;
             continue;
         }
@@ -140,7 +180,7 @@ bool read_loop(TranscodeRun& run) {
             const int position = file.first_stream + packet->stream_index;
             SourceStream& source = run.sources[position];
             add_input_offset(packet.get(), source.stream, f);
-            mend_discontinuity(packet.get(), source, f);
+            mend_discontinuity(packet.get(), source, run.files[f], run.sources);
             source.packets_read += 1;
             if (process_input_packet(run.sources, position, run.targets, packet.get()) < 0) {
                 if (engine.v >= 0)

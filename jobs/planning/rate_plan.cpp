@@ -17,14 +17,21 @@ SizeLimitedRun size_limited_run(const SizePlan& plan, const SourceRow& row, std:
     return run;
 }
 
+// A source whose motion is faster than its average rate (interlaced, or of varying rate) keeps
+// that motion when the job keeps the source's rate.
+SourceFrameRate kept_source_rate(const ConversionSettings& settings, const SourceRow& row) {
+    return keeps_source_frame_rate(settings) && row.motion_rate.known() ? row.motion_rate : row.frame_rate;
+}
+
 }  // namespace
 
 RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, const PicturePlan& picture) {
     RatePlan rates;
     rates.settings = settings;
     rates.picture = picture;
+    rates.source_rate = kept_source_rate(settings, row);
     if (settings.max_size_bytes > 0) {
-        rates.size = plan_size_limit(settings, row.duration_seconds(), row.frame_rate, row.streams);
+        rates.size = plan_size_limit(settings, row.duration_seconds(), rates.source_rate, row.streams);
         rates.settings = rates.size.settings;
         rates.size_limit = size_limited_run(rates.size, row, settings.max_size_bytes);
         rates.estimated_bytes = rates.size.planned_bytes;
@@ -33,7 +40,7 @@ RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, co
         rates.size.settings = settings;
         rates.estimated_bytes = estimated_row_bytes(settings, row);
     }
-    rates.frames_per_second = job_frames_per_second(rates.settings, row.frame_rate);
-    rates.expected_frames = expected_frame_count(rates.settings, row.duration_text, row.frame_rate);
+    rates.frames_per_second = job_frames_per_second(rates.settings, rates.source_rate);
+    rates.expected_frames = expected_frame_count(rates.settings, row.duration_text, rates.source_rate);
     return rates;
 }

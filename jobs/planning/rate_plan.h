@@ -31,6 +31,8 @@ struct RatePlan {
     ConversionSettings settings;     // what the job runs with: the chosen settings, stepped down
                                      // and with the budget's video rate under a size limit
     PicturePlan picture;             // the picture of those settings
+    SourceFrameRate source_rate;     // the source's rate as the job keeps it ("Same as source":
+                                     // the rate of its motion)
     double frames_per_second = 0;    // the rate the encoder runs at
     int expected_frames = 0;         // expected_frame_count() of the row's duration text
     std::int64_t estimated_bytes = 0;  // the file's size as estimated, or as planned under a size

@@ -44,15 +44,27 @@ const ChoiceList& size_limit_choices() {
 
 bool parse_size_limit(const std::string& text, std::int64_t& bytes) {
     const std::string key = lower_without_blanks(text);
-    if (key == "nolimit" || key == "none" || key == "0") {
+    if (key == "nolimit" || key == "none") {
         bytes = 0;
         return true;
     }
-    if (key.empty() || !(std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '.')) return false;
-    char* end = nullptr;
-    const double number = std::strtod(key.c_str(), &end);
-    const std::int64_t unit = unit_of(end);
-    if (unit == 0 || !(number > 0)) return false;
+    // Decimal digits with at most one point: a general number reader would also take hexadecimal,
+    // exponents and "inf".
+    size_t used = 0;
+    bool point = false, digits = false;
+    for (; used < key.size(); ++used) {
+        const unsigned char c = static_cast<unsigned char>(key[used]);
+        if (std::isdigit(c)) digits = true;
+        else if (c == '.' && !point) point = true;
+        else break;
+    }
+    const std::int64_t unit = unit_of(key.substr(used));
+    if (!digits || unit == 0) return false;
+    const double number = std::strtod(key.substr(0, used).c_str(), nullptr);
+    if (number == 0) {
+        bytes = 0;
+        return true;
+    }
     const double value = number * static_cast<double>(unit);
     if (value > kLargestLimit || std::fabs(value - std::round(value)) > 1e-6) return false;
     bytes = std::llround(value);

@@ -22,7 +22,8 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
                     {length.has_video, length.has_audio},
                     picture,
                     length.duration_us,
-                    true};
+                    true,
+                    {length.motion_rate_numerator, length.motion_rate_denominator}};
     if (shape) *shape = picture;
     return true;
 }
@@ -36,6 +37,7 @@ std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows) {
         if (!probe_media_info(row.path, type_text, duration_text, nullptr, &row.shape, &length)) continue;
         row.duration_us = length.duration_us;
         if (!row.frame_rate.known()) row.frame_rate = {length.frame_rate_numerator, length.frame_rate_denominator};
+        row.motion_rate = {length.motion_rate_numerator, length.motion_rate_denominator};
         row.read = true;
     }
     return completed;

@@ -35,6 +35,9 @@ struct SourceRow {
     PictureShape shape = {};          // of the first picture stream; unknown without one
     std::int64_t duration_us = -1;    // the container's duration; -1 unknown
     bool read = false;                // filled by read_source_row(): nothing is left to read
+    // The rate the source's motion needs: an interlaced source's field rate, a varying source's
+    // fastest stretch (at most 60 per second); unknown where it is frame_rate.
+    SourceFrameRate motion_rate = {};
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;
@@ -47,7 +50,7 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
                      PictureShape* shape = nullptr);
 
 // The rows with what was not read yet filled in from one opening of each such file: the picture
-// shape, the duration and an unknown frame rate. Texts, streams and bit rates stay as given; a
+// shape, the duration, the motion rate and an unknown frame rate. Texts, streams and bit rates stay as given; a
 // file that cannot be read leaves its row as it is. Rows made by read_source_row() are passed on
 // untouched.
 std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows);

@@ -32,12 +32,14 @@ std::string batch_progress_text(const BatchProgress& progress) {
     const std::pair<int, const char*> others[] = {{progress.files_failed, "failed"},
                                                   {progress.files_stopped, "stopped"},
                                                   {progress.files_skipped, "skipped"},
-                                                  {progress.files_not_started, "not started"}};
+                                                  {progress.files_not_started, "not started"},
+                                                  {progress.files_refused, "refused"}};
     for (const auto& [files, what] : others)
         if (files > 0) text += std::to_string(files) + " " + what + ", ";
     // A batch that has ended with files failed or stopped left work undone: a percentage of the
     // work that was left (100 % once those files left it) would read as if everything were done.
-    const bool undone = progress.files_failed + progress.files_stopped + progress.files_not_started > 0;
+    const bool undone =
+        progress.files_failed + progress.files_stopped + progress.files_not_started + progress.files_refused > 0;
     if (undone && progress.files_ended() == progress.files_total) return text.substr(0, text.size() - 2);
     text += std::to_string(progress.percent) + "%";
     if (progress.seconds_left >= 0 && progress.files_ended() < progress.files_total)

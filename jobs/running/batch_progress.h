@@ -17,14 +17,17 @@ struct BatchProgress {
     int files_stopped = 0;
     int files_skipped = 0;
     int files_not_started = 0;  // left waiting when the batch was stopped
+    int files_refused = 0;      // files that never became jobs (unreadable, not regular files)
 
     // Jobs that ended, whatever their outcome, and jobs that will not run.
-    int files_ended() const { return files_done + files_failed + files_stopped + files_skipped + files_not_started; }
+    int files_ended() const {
+        return files_done + files_failed + files_stopped + files_skipped + files_not_started + files_refused;
+    }
     bool operator==(const BatchProgress&) const = default;
 };
 
 
-// "3 of 8 files done, 1 failed, 42%, about 1:05 left": the outcomes other than done only when
+// "3 of 8 files done, 1 failed, 1 refused, 42%, about 1:05 left": the outcomes other than done only when
 // there are any, the time left only once it is known and while files are still to end; no
 // percentage once a batch has ended with files failed or stopped.
 std::string batch_progress_text(const BatchProgress& progress);

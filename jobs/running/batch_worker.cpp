@@ -43,8 +43,9 @@ constexpr const char* kThreadsVariable = "CVTR_THREADS";
 constexpr const char* kFatalMarkerVariable = "CVTR_FATAL_MARKER";
 constexpr const char* kFatalMarker = "cvtr fatal error: ";
 
-// Why the watchdog stopped a child.
-enum class Watchdog { Quiet, Silent, Stalled };
+// Why the watchdog stopped a child: it wrote nothing at all, only its file grew (no status line),
+// or it printed on without its status line moving on.
+enum class Watchdog { Quiet, Silent, Growing, Stalled };
 
 struct RunningJob {
     RunningJob(size_t job_index, const ConversionJob& job)
@@ -57,6 +58,9 @@ struct RunningJob {
     std::string temporary;
     Clock::time_point last_output = Clock::now();
     Clock::time_point last_advance = Clock::now();
+    // The temporary file's size at the last look, and when it last grew.
+    long long file_size = 0;
+    Clock::time_point last_growth = Clock::now();
     long advances = 0;
     Watchdog stopped_by = Watchdog::Quiet;
     // Under a size limit: the job's passes, and why its file may not be committed.
@@ -68,6 +72,11 @@ struct RunningJob {
 bool file_has_data(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+long long file_size(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
 }
 
 bool exists(const std::string& path) {
@@ -269,12 +278,22 @@ private:
         }
     }
 
+    // A converter that writes its file without a status line has lost its way in the input as
+    // surely as one that writes nothing; the row says which of the two it was.
     void check_watchdog() {
         const Clock::time_point now = Clock::now();
+        const auto watchdog = std::chrono::seconds(options_.watchdog_seconds);
         for (const auto& running : running_) {
             if (running->stopped_by != Watchdog::Quiet) continue;
-            if (now - running->last_output >= std::chrono::seconds(options_.watchdog_seconds))
+            if (const long long size = file_size(running->temporary); size != running->file_size) {
+                running->file_size = size;
+                running->last_growth = now;
+            }
+            const bool quiet = now - running->last_output >= watchdog;
+            if (quiet && now - running->last_growth >= watchdog)
                 running->stopped_by = Watchdog::Silent;
+            else if (quiet)
+                running->stopped_by = Watchdog::Growing;
             else if (now - running->last_advance >= std::chrono::seconds(options_.stall_seconds))
                 running->stopped_by = Watchdog::Stalled;
             else
@@ -326,6 +345,8 @@ private:
         running.last_output = Clock::now();
         running.advances = 0;
         running.last_advance = running.last_output;
+        running.file_size = file_size(running.temporary);
+        running.last_growth = running.last_output;
         return true;
     }
 
@@ -343,11 +364,7 @@ private:
             if (result.outcome == JobOutcome::Completed) result.note = row_note(running);
         } else if (running.stopped_by != Watchdog::Quiet) {
             result.outcome = JobOutcome::Failed;
-            result.message = running.stopped_by == Watchdog::Silent
-                                 ? "the converter made no progress for " + std::to_string(options_.watchdog_seconds) +
-                                       " seconds and was stopped"
-                                 : "the converter kept writing but made no progress for " +
-                                       std::to_string(options_.stall_seconds) + " seconds and was stopped";
+            result.message = watchdog_reason(running.stopped_by);
         } else if (stopping_) {
             result.outcome = JobOutcome::Stopped;
         } else {
@@ -358,6 +375,17 @@ private:
         // Its whole end is in the file before the row offers it.
         running.log.reset();
         show_row_end(running.index);
+    }
+
+    std::string watchdog_reason(Watchdog cause) const {
+        const std::string watched = std::to_string(options_.watchdog_seconds) + " seconds and was stopped";
+        switch (cause) {
+        case Watchdog::Silent: return "the converter wrote nothing for " + watched;
+        case Watchdog::Growing: return "the converter's file kept growing but it reported no progress for " + watched;
+        default:
+            return "the converter kept printing messages but made no progress for " +
+                   std::to_string(options_.stall_seconds) + " seconds and was stopped";
+        }
     }
 
     // What the row adds to "Completed": the picture's conversion and what a size limit changed.

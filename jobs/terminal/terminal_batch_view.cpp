@@ -170,13 +170,17 @@ void TerminalBatchView::ShowBatchNote(const std::string& note) {
     redraw();
 }
 
-void TerminalBatchView::ShowBatchProgress(const BatchProgress& progress) {
+void TerminalBatchView::ShowBatchProgress(const BatchProgress& jobs_progress) {
+    // The files refused before the batch are files of the batch all the same.
+    BatchProgress progress = jobs_progress;
+    progress.files_refused = static_cast<int>(entries_.size() - rows_.size());
+    progress.files_total += progress.files_refused;
     batch_text_ = batch_line(progress);
     if (is_terminal_) {
         if (batch_text_ != shown_batch_text_) redraw();
-    } else if (progress.files_ended() != shown_files_done_ && progress.files_ended() > 0) {
+    } else if (jobs_progress.files_ended() != shown_files_done_ && jobs_progress.files_ended() > 0) {
         // Plain output gets the batch's line each time a file ends.
-        shown_files_done_ = progress.files_ended();
+        shown_files_done_ = jobs_progress.files_ended();
         queue_line(batch_text_);
         redraw();
     }

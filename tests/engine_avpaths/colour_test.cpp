@@ -328,15 +328,32 @@ double expected_grey(double signal, AVColorTransferCharacteristic transfer) {
     return 255 * std::pow(light, 1 / 2.4);
 }
 
-// Hue as the angle around D65 in the CIE xy plane, of linear light in the given primaries.
-double hue_degrees(double r, double g, double b, bool bt2020_primaries) {
+// Lightness, chroma and hue (degrees) in Oklab, the perceptual space hue is judged in here, of
+// linear light in the given primaries (through CIE XYZ).
+struct Perceived {
+    double lightness, chroma, hue;
+};
+Perceived perceived(double r, double g, double b, bool bt2020_primaries) {
     static constexpr double to_xyz_709[9] = {0.4124, 0.3576, 0.1805, 0.2126, 0.7152, 0.0722, 0.0193, 0.1192, 0.9505};
     static constexpr double to_xyz_2020[9] = {0.6370, 0.1446, 0.1689, 0.2627, 0.6780, 0.0593, 0.0, 0.0281, 1.0610};
     const double* m = bt2020_primaries ? to_xyz_2020 : to_xyz_709;
     const double x = m[0] * r + m[1] * g + m[2] * b, y = m[3] * r + m[4] * g + m[5] * b, z = m[6] * r + m[7] * g + m[8] * b;
-    const double sum = x + y + z;
-    return std::atan2(y / sum - 0.3290, x / sum - 0.3127) * 180 / M_PI;
+    const double l = std::cbrt(0.8189330101 * x + 0.3618667424 * y - 0.1288597137 * z);
+    const double mm = std::cbrt(0.0329845436 * x + 0.9293118715 * y + 0.0361456387 * z);
+    const double s = std::cbrt(0.0482003018 * x + 0.2643662691 * y + 0.6338517070 * z);
+    const double a = 1.9779984951 * l - 2.4285922050 * mm + 0.4505937099 * s;
+    const double bb = 0.0259040371 * l + 0.7827717662 * mm - 0.8086757660 * s;
+    return {0.2104542553 * l + 0.7936177850 * mm - 0.0040720468 * s, std::hypot(a, bb),
+            std::atan2(bb, a) * 180 / M_PI};
 }
+
+double hue_difference(double first, double second) {
+    const double difference = std::fmod(std::fabs(first - second), 360.0);
+    return std::min(difference, 360 - difference);
+}
+
+// Linear light of decoded 8-bit R'G'B' (BT.1886, gamma 2.4).
+double sdr_light(double code) { return std::pow(std::clamp(code / 255, 0.0, 1.0), 2.4); }
 
 TEST(Colour, HdrIsToneMappedToSdr) {
     TempDir dir;
@@ -378,17 +395,18 @@ TEST(Colour, HdrIsToneMappedToSdr) {
                 const Rgb got = measured_patch(picture, index, count, target->matrix);
                 const Rgb was = patches[index];
                 const auto light = [](double v) { return std::pow(std::clamp(v / 255, 0.0, 1.0), 2.4); };
-                const double hue_out = hue_degrees(light(got.r), light(got.g), light(got.b), false);
-                const double hue_in = hue_degrees(display_light(was.r, source.transfer),
-                                                  display_light(was.g, source.transfer),
-                                                  display_light(was.b, source.transfer), true);
-                EXPECT_NEAR(hue_in, hue_out, 4.0) << "primary " << c << " came out " << got.r << ", " << got.g << ", "
-                                                  << got.b;
-                worst_hue = std::max(worst_hue, std::fabs(hue_in - hue_out));
-                // Luminance stays (and HLG's OOTF darkens what has little), so BT.2020 blue comes out deep.
+                const double hue_out = perceived(light(got.r), light(got.g), light(got.b), false).hue;
+                const double hue_in = perceived(display_light(was.r, source.transfer),
+                                                display_light(was.g, source.transfer),
+                                                display_light(was.b, source.transfer), true).hue;
+                EXPECT_LE(hue_difference(hue_in, hue_out), 5.0)
+                    << "primary " << c << " came out " << got.r << ", " << got.g << ", " << got.b;
+                worst_hue = std::max(worst_hue, hue_difference(hue_in, hue_out));
+                // Lightness stays (and HLG's OOTF darkens what has little), so BT.2020 blue comes
+                // out deep; as saturated as BT.709 allows, one component is all but off.
                 const double channel[3] = {got.r, got.g, got.b};
                 EXPECT_EQ(channel[c], std::max({got.r, got.g, got.b})) << "primary " << c << " lost its colour";
-                EXPECT_GT(channel[c], 0.55 * 255) << "primary " << c << " came out dull";
+                EXPECT_LE(std::min({got.r, got.g, got.b}), 12.0) << "primary " << c << " came out pale";
             }
             RecordProperty(case_name + " worst grey error", std::to_string(worst_grey));
             RecordProperty(case_name + " worst hue error (degrees)", std::to_string(worst_hue));
@@ -411,6 +429,75 @@ TEST(Colour, ToneCurveRollsOffAboveTheKneeOnly) {
     }
     // A source no brighter than reference white is not compressed.
     EXPECT_DOUBLE_EQ(0.9, tone_curve(0.9, 1.0));
+}
+
+// ---- BT.2020 into BT.709 ------------------------------------------------------------------------
+
+// A BT.709 colour (R'G'B', gamma 2.4) as the same light in BT.2020 primaries.
+Rgb carried_in_bt2020(const Rgb& c) {
+    const double r = std::pow(c.r, 2.4), g = std::pow(c.g, 2.4), b = std::pow(c.b, 2.4);
+    const auto signal = [](double light) { return std::pow(std::clamp(light, 0.0, 1.0), 1 / 2.4); };
+    return {signal(0.6274 * r + 0.3293 * g + 0.0433 * b), signal(0.0691 * r + 0.9195 * g + 0.0114 * b),
+            signal(0.0164 * r + 0.0880 * g + 0.8956 * b)};
+}
+
+// An SDR BT.2020 source: its primaries and secondaries, which BT.709 cannot hold, keep their hue
+// as a viewer sees it and come out as saturated as BT.709 allows; the bars of BT.709 it carries
+// keep their hue and nearly all their chroma (99 %, blue 85 %: the mapping's table is coarse near
+// black, where the signal is steepest, so a zero component comes out at up to some 35 levels);
+// greys stay.
+TEST(Colour, Bt2020ColoursKeepTheirHueAndBt709ColoursStay) {
+    const std::vector<Rgb> wide = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    const std::vector<Rgb> narrow(bars.begin() + 1, bars.end() - 1);
+    const std::vector<double> greys = {0.25, 0.5, 0.75};
+    std::vector<Rgb> patches = wide;
+    for (const Rgb& c : narrow) patches.push_back(carried_in_bt2020(c));
+    for (double grey : greys) patches.push_back({grey, grey, grey});
+    ClipSpec spec = still_clip("matroska", "ffv1", 640, 360, "yuv420p10le");
+    spec.colour_matrix = AVCOL_SPC_BT2020_NCL;
+    spec.colour_range = AVCOL_RANGE_MPEG;
+    spec.colour_transfer = AVCOL_TRC_BT2020_10;
+    spec.colour_primaries = AVCOL_PRI_BT2020;
+    spec.painter = [patches](AVFrame* frame) { paint_patches(frame, patches, bt2020, false); };
+    const std::string clip = fixture_clip("bt2020_patches.mkv", spec);
+    const int count = static_cast<int>(patches.size());
+    TempDir dir;
+    for (const Target* target : {&mp4, &three_gp}) {
+        SCOPED_TRACE(target->name);
+        const DecodedPicture picture = decode_picture(convert(clip, *target, dir, "bt2020"));
+        ASSERT_GT(picture.width, 0);
+        for (size_t i = 0; i < wide.size(); ++i) {
+            const Rgb got = measured_patch(picture, static_cast<int>(i), count, target->matrix);
+            const Rgb& was = wide[i];
+            const Perceived in = perceived(std::pow(was.r, 2.4), std::pow(was.g, 2.4), std::pow(was.b, 2.4), true);
+            const Perceived out = perceived(sdr_light(got.r), sdr_light(got.g), sdr_light(got.b), false);
+            const std::string came_out = std::to_string(std::lround(got.r)) + ", " + std::to_string(std::lround(got.g)) +
+                                         ", " + std::to_string(std::lround(got.b));
+            EXPECT_LE(hue_difference(in.hue, out.hue), 5.0) << "colour " << i << " came out " << came_out;
+            EXPECT_LE(std::min({got.r, got.g, got.b}), 12.0) << "colour " << i << " came out dull: " << came_out;
+            RecordProperty(std::string(target->name) + " BT.2020 colour " + std::to_string(i),
+                           came_out + ", hue " + std::to_string(out.hue) + " of " + std::to_string(in.hue));
+        }
+        for (size_t i = 0; i < narrow.size(); ++i) {
+            const int index = static_cast<int>(wide.size() + i);
+            const Rgb got = measured_patch(picture, index, count, target->matrix);
+            const Rgb& was = narrow[i];
+            const Perceived in = perceived(std::pow(was.r, 2.4), std::pow(was.g, 2.4), std::pow(was.b, 2.4), false);
+            const Perceived out = perceived(sdr_light(got.r), sdr_light(got.g), sdr_light(got.b), false);
+            EXPECT_LE(hue_difference(in.hue, out.hue), 3.0) << "BT.709 colour " << i;
+            EXPECT_GE(out.chroma, 0.8 * in.chroma) << "BT.709 colour " << i << " came out pale";
+            RecordProperty(std::string(target->name) + " BT.709 colour " + std::to_string(i),
+                           std::to_string(std::lround(got.r)) + ", " + std::to_string(std::lround(got.g)) + ", " +
+                               std::to_string(std::lround(got.b)) + " (largest error " +
+                               std::to_string(std::lround(largest_error(got, was))) + " levels, chroma " +
+                               std::to_string(out.chroma / in.chroma) + " of the exact conversion)");
+        }
+        for (size_t i = 0; i < greys.size(); ++i) {
+            const int index = static_cast<int>(wide.size() + narrow.size() + i);
+            const Rgb got = measured_patch(picture, index, count, target->matrix);
+            EXPECT_LE(largest_error(got, {greys[i], greys[i], greys[i]}), 3.0) << "grey " << greys[i];
+        }
+    }
 }
 
 }  // namespace

@@ -50,11 +50,11 @@ TEST_P(OptionOutOfRange, EndsBeforeTheOutputExists) {
 // Values an encoder's library takes as its own codes or text are refused before any encoder opens.
 INSTANTIATE_TEST_SUITE_P(
     EncoderSettings, OptionOutOfRange,
-    testing::Values(OutOfRange{{"-vcodec", "libx264", "-level", "1 "}, out_of_range("-level")},
+    testing::Values(OutOfRange{{"-vcodec", "libx264", "-level", "1 "}, "-level: malformed value \"1 \"\n"},
                     OutOfRange{{"-vcodec", "libx264", "-level", "3.3"}, out_of_range("-level")},
-                    OutOfRange{{"-vcodec", "libx264", "-profile", "main "}, out_of_range("-profile")},
-                    OutOfRange{{"-vcodec", "libx264", "-preset", "quick"}, out_of_range("-preset")},
-                    OutOfRange{{"-vcodec", "libx264", "-tune", "film,"}, out_of_range("-tune")},
+                    OutOfRange{{"-vcodec", "libx264", "-profile", "main "}, "-profile: unknown value \"main \"\n"},
+                    OutOfRange{{"-vcodec", "libx264", "-preset", "quick"}, "-preset: unknown value \"quick\"\n"},
+                    OutOfRange{{"-vcodec", "libx264", "-tune", "film,"}, "-tune: unknown value \"film,\"\n"},
                     OutOfRange{{"-vcodec", "mpeg4", "-level", "7"}, out_of_range("-level")}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -98,6 +98,8 @@ TEST(BatchProgressText, NamesFilesPercentAndTimeLeft) {
         {{1, 3, 100, 0, 0, 2, 0, 0}, "1 of 3 files done, 2 stopped"},
         {{1, 3, 50, 0, 0, 1, 0, 1}, "1 of 3 files done, 1 stopped, 1 not started"},
         {{0, 3, 0, 0, 0, 2, 0, 1}, "0 of 3 files done, 2 stopped, 1 not started"},
+        // A file refused before the batch (a named pipe) is a file of the batch left undone.
+        {{1, 2, 100, 0, 0, 0, 0, 0, 1}, "1 of 2 files done, 1 refused"},
     };
     for (const auto& [progress, text] : cases) EXPECT_EQ(batch_progress_text(progress), text);
 }

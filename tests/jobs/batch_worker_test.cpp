@@ -166,7 +166,7 @@ TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
     options.simultaneous_jobs = 2;
     options.watchdog_seconds = 2;
     options.stall_seconds = 2;
-    const std::vector<std::string> names = {"ok1", "fail", "crash", "hang", "empty", "nospace", "chatty", "fifo", "ok2"};
+    const std::vector<std::string> names = {"ok1", "fail", "crash", "hang", "empty", "nospace", "chatty", "grow", "fifo", "ok2"};
     for (const std::string& name : names) write_text(out() + "/" + name + " final.3gp", "older " + name);
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
     std::vector<ConversionJob> list = jobs(names);
@@ -177,12 +177,13 @@ TEST_F(StandInBatch, EachKindOfFailureEndsOnlyItsOwnRowWithItsReason) {
     const std::map<std::string, std::string> reasons = {
         {"fail", dir.file("fail") + ": Invalid data found when processing input"},
         {"crash", "the converter stopped unexpectedly (signal 11)"},
-        {"hang", "the converter made no progress for 2 seconds and was stopped"},
+        {"hang", "the converter wrote nothing for 2 seconds and was stopped"},
         {"empty", "the converter ended without making a file"},
         // The converter's own line, naming the file as the user knows it, not the library's note
         // printed after it.
         {"nospace", "Error while writing output file '" + out() + "/nospace final.3gp': No space left on device"},
-        {"chatty", "the converter kept writing but made no progress for 2 seconds and was stopped"},
+        {"chatty", "the converter kept printing messages but made no progress for 2 seconds and was stopped"},
+        {"grow", "the converter's file kept growing but it reported no progress for 2 seconds and was stopped"},
         {"fifo", "not a regular file (a named pipe)"},
     };
     for (size_t row = 0; row < names.size(); ++row) {

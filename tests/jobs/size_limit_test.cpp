@@ -39,6 +39,9 @@ TEST(SizeLimit, ReadsWhatUsersTypeInDecimalUnits) {
         {"No limit", true, 0},         {"none", true, 0},           {"0", true, 0},
         {"12x", false, 0},             {"-5M", false, 0},           {"0.5", false, 0},
         {"", false, 0},                {"M", false, 0},             {"2000G", false, 0},
+        // Zero however written means no limit; only decimal digits count as a number.
+        {"00", true, 0},               {"0K", true, 0},             {"0x10", false, 0},
+        {"1e3", false, 0},             {"inf", false, 0},           {".", false, 0},
     };
     for (const auto& c : cases) {
         std::int64_t bytes = -1;

@@ -13,6 +13,7 @@
 //                library's note after it, status 1
 //   gone...      removes its output folder while it writes, then ends as ok
 //   chatty...    the same status line and text without line ends, without pause, forever
+//   grow...      a status line, then bytes added to its output and nothing printed, forever
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -95,6 +96,13 @@ int main(int argc, char** argv) {
         for (;;) {
             status(1);
             std::fputs(noise.c_str(), stderr);
+        }
+    }
+    if (starts("grow")) {
+        std::ofstream grown(output, std::ios::binary | std::ios::app);
+        for (;;) {
+            grown << "picture " << std::flush;
+            pause_a_little();
         }
     }
     if (starts("gone")) std::filesystem::remove_all(std::filesystem::path(output).parent_path());

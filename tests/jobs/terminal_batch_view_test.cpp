@@ -22,6 +22,13 @@ std::string written(std::FILE* file) {
 
 std::string bar(const std::string& name, int percent) { return TerminalBatchView::bar_line(name, percent); }
 
+// The batch line as the view shows it with one file refused before the batch.
+std::string line_with_one_refused(BatchProgress progress) {
+    progress.files_refused = 1;
+    progress.files_total += 1;
+    return TerminalBatchView::batch_line(progress);
+}
+
 // On a terminal the running bars and the batch line stay at the bottom and are redrawn in place
 // (back to their first line, cleared); finished files are written above them for good.
 TEST(TerminalBatchView, TwoRunningFilesAndTheBatchLineRedrawInPlace) {
@@ -43,8 +50,8 @@ TEST(TerminalBatchView, TwoRunningFilesAndTheBatchLineRedrawInPlace) {
     view.SetCellText(7, PROGRESS_COLUMN, "Completed");
     view.EnableFinish(true);
 
-    const std::string line_start = TerminalBatchView::batch_line(start);
-    const std::string line_half = TerminalBatchView::batch_line(half);
+    const std::string line_start = line_with_one_refused(start);
+    const std::string line_half = line_with_one_refused(half);
     const std::string clear1 = "\r\x1b[J", clear2 = "\r\x1b[1A\x1b[J", clear3 = "\r\x1b[2A\x1b[J";
     const std::string expected =
         line_start +
@@ -76,8 +83,8 @@ TEST(TerminalBatchView, PlainLinesInStepsWithABatchLinePerFinishedFile) {
 
     const std::string expected = bar("a.avi", 0) + "\n" + bar("a.avi", 12) + "\n" + bar("a.avi", 100) + "  Completed\n" +
                                  "a.avi" + std::string(29, ' ') + "Warning: the source ended at 4.0 s of its stated 9.0 s\n" +
-                                 "Batch: 1 of 2 files done, 50%, about 0:30 left\n" + bar("b.avi", 0) + "  Skipped\n" +
-                                 "Batch: 2 of 2 files done, 100%\n" +
+                                 "Batch: 1 of 3 files done, 1 refused, 50%, about 0:30 left\n" + bar("b.avi", 0) + "  Skipped\n" +
+                                 "Batch: 2 of 3 files done, 1 refused\n" +
                                  bar("gone.avi", 0) + "  Failed: cannot read the file: missing\n";
     EXPECT_EQ(written(out.get()), expected);
 }

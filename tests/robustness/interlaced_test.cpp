@@ -1,10 +1,12 @@
 // Interlaced sources into a progressive target: the fields are woven back into whole pictures
-// with a moving edge as sharp as a still one, unless the job codes interlaced itself.
+// with a moving edge as sharp as a still one, unless the job codes interlaced itself; an MP4 that
+// keeps the source's rate shows each field as a picture of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fixtures.h"
+#include "job_runner.h"
 #include "run_process.h"
 #include "temp_dir.h"
 #include "timed_media.h"
@@ -70,6 +72,57 @@ TEST(InterlacedSource, IsDeinterlacedForAProgressiveTargetWithoutGhosts) {
             EXPECT_GE(shape.spread, 3) << "the job's interlaced coding keeps both fields as they are";
         }
     }
+}
+
+// Columns from the left where the dark side of the edge begins, averaged over the middle rows.
+double edge_position(const DecodedPicture& picture) {
+    double sum = 0;
+    int rows = 0;
+    for (int row = picture.height / 4; row < picture.height * 3 / 4; ++row, ++rows) {
+        int x = 0;
+        while (x < picture.width && picture.y_at(x, row) >= 125) ++x;
+        sum += x;
+    }
+    return sum / rows;
+}
+
+// 1080i at 25 pictures a second moves 50 times a second; "Same as source" keeps that motion.
+TEST(InterlacedSource, BecomesOnePicturePerFieldInAnMp4ThatKeepsTheSourceRate) {
+    TempDir sources, outputs;
+    const std::string source = sources.file("1080i25.mkv");
+    TimedClip clip;
+    TimedVideo video;
+    video.width = 1920;
+    video.height = 1080;
+    video.time_base = {1, 25};
+    video.times = picture_times(0, 1, 25);
+    video.interlaced_moving_edge = true;
+    clip.videos = {video};
+    write_timed_clip(clip, source);
+    ConversionSettings settings = job_settings(AUDIO_AAC_LC, ZoomMode::LetterBox, outputs.path());
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    settings.frame_rate = FRAME_RATE_SAME_AS_SOURCE;
+
+    const JobRun run = run_job(settings, source);
+
+    ASSERT_EQ(0, run.process.status) << run.process.err;
+    const StreamSummary* output = stream_of(run.output, "video");
+    ASSERT_NE(nullptr, output) << run.output.error;
+    EXPECT_NEAR(50.0, av_q2d(output->frame_rate), 0.01);
+    EXPECT_NEAR(50, output->decoded_frames, 1);
+    // Both fields of picture 10 (0.40 s), then the first of picture 11: 4 source columns apart.
+    const DecodedPicture first_field = decode_picture(run.job.engine_output_path, 0.399);
+    const DecodedPicture second_field = decode_picture(run.job.engine_output_path, 0.419);
+    const DecodedPicture next_picture = decode_picture(run.job.engine_output_path, 0.439);
+    ASSERT_GT(first_field.width, 0);
+    for (const DecodedPicture* picture : {&first_field, &second_field, &next_picture}) {
+        const EdgeShape shape = edge_shape(*picture);
+        EXPECT_LE(shape.widest, 3) << "the moving edge is smeared";
+        EXPECT_LE(shape.spread, 1) << "the fields' edges do not line up (combing)";
+    }
+    const double field_step = 4.0 * first_field.width / 1920;
+    EXPECT_NEAR(field_step, edge_position(second_field) - edge_position(first_field), 1.0);
+    EXPECT_NEAR(field_step, edge_position(next_picture) - edge_position(second_field), 1.0);
 }
 
 }  // namespace

@@ -131,4 +131,53 @@ const SyncCase sync_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, SoundAndPicture, ::testing::ValuesIn(sync_cases),
                          [](const auto& info) { return info.param.name; });
 
+// A phone films at 60 pictures a second in good light and slows to 15 in the dark. An MP4 that
+// keeps the source's rate runs at its fastest stretch, so that every picture, and every flash,
+// is shown within half of its frame of its own time (8 ms), repeated where the phone slowed.
+TEST(PhoneClipOfVaryingRate, KeepsEveryPictureAtItsTimeInAnMp4ThatKeepsTheSourceRate) {
+    TempDir sources, outputs;
+    const std::string path = sources.file("phone.mp4");
+    TimedClip clip;
+    clip.container = "mp4";
+    TimedVideo video;
+    video.codec = "libx264";
+    video.width = 320;
+    video.height = 240;
+    video.time_base = {1, 600};
+    video.times = joined(joined(picture_times(0, 1.2, 60), picture_times(1.2, 2.4, 15)), picture_times(2.4, 3, 30));
+    clip.videos = {video};
+    TimedAudio audio;
+    audio.sample_rate = 44100;
+    audio.pieces = {{0, source_length}};
+    audio.keep_priming = true;
+    clip.audios = {audio};
+    clip.cues.starts = cue_starts;
+    write_timed_clip(clip, path);
+    ConversionSettings settings = job_settings(AUDIO_AAC_LC, ZoomMode::LetterBox, outputs.path());
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    settings.frame_rate = FRAME_RATE_SAME_AS_SOURCE;
+
+    const JobRun run = run_job(settings, path);
+
+    ASSERT_EQ(0, run.process.status) << run.process.err;
+    const StreamSummary* output = stream_of(run.output, "video");
+    ASSERT_NE(nullptr, output) << run.output.error;
+    EXPECT_NEAR(60.0, av_q2d(output->frame_rate), 0.01);
+    // Three seconds at 60; the last picture's length, which the source does not store, may count
+    // as one 60th instead of the 30th it lasted.
+    EXPECT_NEAR(180, output->decoded_frames, 2);
+    const CueOnsets onsets = find_cue_onsets(run.job.engine_output_path);
+    ASSERT_TRUE(onsets.error.empty()) << onsets.error;
+    ASSERT_EQ(cue_starts.size(), onsets.flashes.size());
+    ASSERT_EQ(cue_starts.size(), onsets.beeps.size());
+    const double half_frame = 0.5 / 60 + 1e-3;
+    for (size_t i = 0; i < cue_starts.size(); ++i) {
+        SCOPED_TRACE(cue_starts[i]);
+        EXPECT_NEAR(cue_starts[i], onsets.flashes[i], half_frame) << "flash moved";
+        EXPECT_NEAR(onsets.flashes[i], onsets.beeps[i], 0.008 + 1e-3) << "sound and picture apart";
+        RecordProperty("flash " + std::to_string(i) + " to beep (ms)",
+                       std::to_string(1000 * (onsets.flashes[i] - onsets.beeps[i])));
+    }
+}
+
 }  // namespace
