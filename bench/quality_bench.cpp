@@ -9,7 +9,8 @@
 //   quality_bench          five scenes of 5 s at 1920x1080 and one of 3 s at 3840x2160
 //   quality_bench quick    the same scenes at 2 s, the 3840x2160 one at 1 s
 // The sources are kept in /tmp/quality_bench_sources between runs (the scenes never change).
-// QUALITY_BENCH_CONVERTER names another converter program to measure (an older build, say).
+// QUALITY_BENCH_CONVERTER names another converter program to measure (an older build, say);
+// QUALITY_BENCH_EXTRA adds converter options to the engine's jobs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,19 @@ Result reference_run(DirectJob job, const std::string& source, const std::string
     return result;
 }
 
+// QUALITY_BENCH_EXTRA: converter options, separated by spaces, added to every engine job (for
+// trying an encoder or scaler set-up against the reference).
+const std::vector<std::string>& extra_tokens() {
+    static const std::vector<std::string> tokens = [] {
+        std::vector<std::string> list;
+        const char* text = std::getenv("QUALITY_BENCH_EXTRA");
+        std::istringstream words(text ? text : "");
+        for (std::string word; words >> word;) list.push_back(word);
+        return list;
+    }();
+    return tokens;
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -194,8 +209,8 @@ void compare(const Source& source, const Target& target, const fs::path& work, T
     const std::string extension = output_extension(settings);
     const std::string engine_output = (work / ("engine" + extension)).string();
     const std::string reference_output = (work / ("reference" + extension)).string();
-    const std::vector<std::string> tokens =
-        job_tokens(settings, source.path, picture, engine_output, SourceFrameRate{25, 1});
+    std::vector<std::string> tokens = job_tokens(settings, source.path, picture, engine_output, SourceFrameRate{25, 1});
+    tokens.insert(tokens.end() - 2, extra_tokens().begin(), extra_tokens().end());
     const PictureArea area{picture.pad_left_right, picture.pad, picture.width, picture.height};
     const Result engine = engine_run(tokens, source.path, engine_output, area);
     const DirectJob job = reference_job(tokens, extension.substr(1), 25);

@@ -44,22 +44,25 @@ struct Rgb {
     double r, g, b;
 };
 
-// Octaves from `coarsest` down to 2 pixels, each weaker as it gets finer, as photographs are.
+// Octaves from `coarsest` down to 2 pixels, each `falloff` as strong as the one before, around 0
+// with a spread near that of one octave: the detail of a photograph at every scale down to the
+// finest the 3GP pictures keep.
 double octaves(double x, double y, double coarsest, uint32_t seed, double falloff) {
     double sum = 0, weight = 1, total = 0;
     for (double cell = coarsest; cell >= 2; cell /= 2, weight *= falloff) {
-        sum += weight * value_noise(x, y, cell, seed++);
-        total += weight;
+        sum += weight * (value_noise(x, y, cell, seed++) - 0.5);
+        total += weight * weight;
     }
-    return sum / total;
+    return sum / std::sqrt(total);
 }
 
 Rgb scene_colour(double x, double y, double scale, bool fine) {
-    const double light = octaves(x, y, 256 * scale, 11, fine ? 0.85 : 0.5);
-    // Edges: steps in brightness where a slow field crosses a level, as object outlines are.
-    const double edge = value_noise(x, y, 90 * scale, 77) > 0.55 ? 0.18 : 0.0;
+    const double light = octaves(x, y, 256 * scale, 11, fine ? 0.9 : 0.5);
+    // Edges: steps in brightness where slow fields cross a level, as object outlines are.
+    const double edge = (value_noise(x, y, 90 * scale, 77) > 0.55 ? 0.15 : 0.0) +
+                        (value_noise(x, y, 23 * scale, 78) > 0.6 ? 0.1 : 0.0);
     const double hue_a = value_noise(x, y, 300 * scale, 31), hue_b = value_noise(x, y, 180 * scale, 47);
-    const double l = std::clamp(0.15 + 0.8 * light + edge - 0.09, 0.0, 1.0);
+    const double l = std::clamp(0.45 + 1.1 * light + edge, 0.0, 1.0);
     return {l * (0.55 + 0.7 * hue_a), l * (0.75 + 0.3 * hue_b), l * (1.25 - 0.7 * hue_a)};
 }
 
