@@ -127,6 +127,7 @@ void run_case(const std::string& clip, const Scene& scene, int seconds, int form
     settings.output_folder = (work / "out").string();
     settings.existing_files = ExistingFiles::Replace;
     SourceRow row{clip, "", "", true};
+    row.streams.audio = scene.scene != BenchScene::Silent;
     std::string type;
     probe_media_info(clip, type, row.duration_text);
     const ConversionJob job = build_jobs(settings, {row}).at(0);
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
     Tally tally;
     if (hd) {
         for (const QualityScene kind : {QualityScene::Detail, QualityScene::FastPan, QualityScene::Still}) {
-            const Scene scene{scene_name(kind), BenchScene::Still};
+            const Scene scene{scene_name(kind), BenchScene::Silent};
             const std::string clip = (work / (std::string("hd") + std::to_string(static_cast<int>(kind)) + ".mkv")).string();
             write_quality_clip(clip, kind, 1920, 1080, 20);
             if (!only_mp4)
