@@ -1,8 +1,10 @@
 #include "direct_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "owners.h"
 
@@ -42,11 +44,20 @@ struct Pipeline {
     FramePtr picture, decoded, samples;
     PacketPtr packet, encoded;
     int64_t next_picture = 0, next_sample = 0;
+    int64_t first_pts = AV_NOPTS_VALUE, last_pts = 0;
+    double last_time = 0;
+    bool holding = false;
+    FramePtr wide;                    // the scaled picture before its matrix changes
+    std::vector<double> chroma_sum;   // a pair of rows' chroma, summed in twos
     int frames = 0;
 
     void open(const std::string& source, const std::string& target);
+    void open_audio();
     void encode(AVCodecContext* enc, AVStream* stream, const AVFrame* frame);
     void output_picture(const AVFrame* frame);
+    void scale_into_picture(const AVFrame* frame);
+    void convert_matrix(const AVFrame* frame, uint8_t* const inner[3]);
+    void emit_held_pictures(double until);
     void output_samples(const AVFrame* frame);
     void encode_audio_frames(bool last);
     void decode(AVCodecContext* dec, const AVPacket* pkt);
@@ -71,9 +82,9 @@ void Pipeline::open(const std::string& source, const std::string& target) {
     video_index = av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     audio_index = av_find_best_stream(in, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     check(video_index, "finding video");
-    check(audio_index, "finding audio");
+    if (job.sample_rate <= 0) audio_index = -1;
     video_dec = open_decoder(in->streams[video_index]);
-    audio_dec = open_decoder(in->streams[audio_index]);
+    if (audio_index >= 0) audio_dec = open_decoder(in->streams[audio_index]);
 
     AVFormatContext* out = nullptr;
     check(avformat_alloc_output_context2(&out, nullptr, job.container.c_str(), target.c_str()), "choosing the muxer");
@@ -90,39 +101,24 @@ void Pipeline::open(const std::string& source, const std::string& target) {
     // The engine's classic default step between the quantisers of two pictures.
     video_enc->max_qdiff = 3;
     video_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    video_enc->colorspace = job.matrix;
+    video_enc->color_range = AVCOL_RANGE_MPEG;
+    const bool bt709 = job.matrix == AVCOL_SPC_BT709;
+    video_enc->color_primaries = bt709 ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+    video_enc->color_trc = bt709 ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
     AVDictionary* video_options = dictionary_of(job.video_options);
     const int opened = avcodec_open2(video_enc.get(), video_codec, &video_options);
     av_dict_free(&video_options);
     check(opened, "opening the video encoder");
-    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
-    audio_enc.reset(avcodec_alloc_context3(aac));
-    audio_enc->sample_rate = job.sample_rate;
-    audio_enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    av_channel_layout_default(&audio_enc->ch_layout, 2);
-    audio_enc->bit_rate = job.audio_bit_rate;
-    audio_enc->profile = FF_PROFILE_AAC_LOW;
-    audio_enc->time_base = AVRational{1, job.sample_rate};
-    audio_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(audio_enc.get(), aac, nullptr), "opening aac");
     video_out = avformat_new_stream(out, nullptr);
-    audio_out = avformat_new_stream(out, nullptr);
     avcodec_parameters_from_context(video_out->codecpar, video_enc.get());
-    avcodec_parameters_from_context(audio_out->codecpar, audio_enc.get());
     video_out->time_base = video_enc->time_base;
-    audio_out->time_base = audio_enc->time_base;
+    if (audio_index >= 0) open_audio();
     check(avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE), "opening the output");
     AVDictionary* muxer_options = dictionary_of(job.muxer_options);
     const int header = avformat_write_header(out, &muxer_options);
     av_dict_free(&muxer_options);
     check(header, "writing the header");
-
-    SwrContext* swr = nullptr;
-    check(swr_alloc_set_opts2(&swr, &audio_enc->ch_layout, AV_SAMPLE_FMT_FLTP, job.sample_rate, &audio_dec->ch_layout,
-                              audio_dec->sample_fmt, audio_dec->sample_rate, 0, nullptr),
-          "setting up the resampler");
-    resampler.reset(swr);
-    check(swr_init(swr), "starting the resampler");
-    fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096));
 
     picture.reset(av_frame_alloc());
     picture->format = AV_PIX_FMT_YUV420P;
@@ -141,6 +137,29 @@ void Pipeline::open(const std::string& source, const std::string& target) {
     encoded.reset(av_packet_alloc());
 }
 
+void Pipeline::open_audio() {
+    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+    audio_enc.reset(avcodec_alloc_context3(aac));
+    audio_enc->sample_rate = job.sample_rate;
+    audio_enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&audio_enc->ch_layout, 2);
+    audio_enc->bit_rate = job.audio_bit_rate;
+    audio_enc->profile = FF_PROFILE_AAC_LOW;
+    audio_enc->time_base = AVRational{1, job.sample_rate};
+    audio_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(audio_enc.get(), aac, nullptr), "opening aac");
+    audio_out = avformat_new_stream(output.get(), nullptr);
+    avcodec_parameters_from_context(audio_out->codecpar, audio_enc.get());
+    audio_out->time_base = audio_enc->time_base;
+    SwrContext* swr = nullptr;
+    check(swr_alloc_set_opts2(&swr, &audio_enc->ch_layout, AV_SAMPLE_FMT_FLTP, job.sample_rate, &audio_dec->ch_layout,
+                              audio_dec->sample_fmt, audio_dec->sample_rate, 0, nullptr),
+          "setting up the resampler");
+    resampler.reset(swr);
+    check(swr_init(swr), "starting the resampler");
+    fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096));
+}
+
 void Pipeline::encode(AVCodecContext* enc, AVStream* stream, const AVFrame* frame) {
     check(avcodec_send_frame(enc, frame), "encoding");
     while (avcodec_receive_packet(enc, encoded.get()) >= 0) {
@@ -150,30 +169,100 @@ void Pipeline::encode(AVCodecContext* enc, AVStream* stream, const AVFrame* fram
     }
 }
 
-void Pipeline::output_picture(const AVFrame* frame) {
-    const AVStream* in = input->streams[video_index];
-    const int fps = job.frames_per_second;
-    const double time = frame->best_effort_timestamp == AV_NOPTS_VALUE
-                            ? static_cast<double>(next_picture) / fps
-                            : frame->best_effort_timestamp * av_q2d(in->time_base);
-    const double lag = time * fps - static_cast<double>(next_picture);
-    if (lag < -1.1) return;
-    const int count = lag > 1.1 ? static_cast<int>(std::lrint(lag)) : 1;
+// Turns the scaled 16-bit 4:4:4 picture (source matrix) into the 8-bit 4:2:0 picture inside the
+// bands (the job's matrix), each chroma sample the mean of its four.
+void Pipeline::convert_matrix(const AVFrame* frame, uint8_t* const inner[3]) {
+    const bool full = frame->color_range == AVCOL_RANGE_JPEG;
+    const auto kr_kb = [](AVColorSpace m, int rows) {
+        if (m == AVCOL_SPC_BT709 || (m == AVCOL_SPC_UNSPECIFIED && rows > 576)) return std::pair{0.2126, 0.0722};
+        if (m == AVCOL_SPC_BT2020_NCL || m == AVCOL_SPC_BT2020_CL) return std::pair{0.2627, 0.0593};
+        return std::pair{0.299, 0.114};
+    };
+    const auto [fr, fb] = kr_kb(frame->colorspace, frame->height);
+    const auto [tr, tb] = kr_kb(job.matrix, job.height);
+    const double y_scale = full ? 65535.0 : 219.0 * 256, y_offset = full ? 0 : 16.0 * 256;
+    const double c_scale = full ? 65535.0 : 224.0 * 256;
+    const int width = wide->width, height = wide->height;
+    for (int y = 0; y < height; ++y) {
+        const auto* ys = reinterpret_cast<const uint16_t*>(wide->data[0] + y * wide->linesize[0]);
+        const auto* us = reinterpret_cast<const uint16_t*>(wide->data[1] + y * wide->linesize[1]);
+        const auto* vs = reinterpret_cast<const uint16_t*>(wide->data[2] + y * wide->linesize[2]);
+        uint8_t* out_y = inner[0] + y * picture->linesize[0];
+        double* cb_sum = chroma_sum.data();
+        if (y % 2 == 0) std::fill(chroma_sum.begin(), chroma_sum.end(), 0.0);
+        for (int x = 0; x < width; ++x) {
+            const double e = (ys[x] - y_offset) / y_scale;
+            const double pb = (us[x] - 32768.0) / c_scale, pr = (vs[x] - 32768.0) / c_scale;
+            const double r = e + 2 * (1 - fr) * pr, b = e + 2 * (1 - fb) * pb;
+            const double g = (e - fr * r - fb * b) / (1 - fr - fb);
+            const double luma = tr * r + (1 - tr - tb) * g + tb * b;
+            out_y[x] = static_cast<uint8_t>(std::lround(std::clamp(16 + 219 * luma, 0.0, 255.0)));
+            cb_sum[x / 2 * 2] += (b - luma) / (2 * (1 - tb));
+            cb_sum[x / 2 * 2 + 1] += (r - luma) / (2 * (1 - tr));
+        }
+        if (y % 2 == 0) continue;
+        uint8_t* out_u = inner[1] + y / 2 * picture->linesize[1];
+        uint8_t* out_v = inner[2] + y / 2 * picture->linesize[2];
+        for (int x = 0; x < width / 2; ++x) {
+            out_u[x] = static_cast<uint8_t>(std::lround(std::clamp(128 + 224 * cb_sum[2 * x] / 4, 0.0, 255.0)));
+            out_v[x] = static_cast<uint8_t>(std::lround(std::clamp(128 + 224 * cb_sum[2 * x + 1] / 4, 0.0, 255.0)));
+        }
+    }
+}
+
+void Pipeline::scale_into_picture(const AVFrame* frame) {
     const int rows = job.pad_rows, columns = job.pad_columns;
-    if (!scaler)
-        scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                    job.width - 2 * columns, job.height - 2 * rows, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                                    nullptr, nullptr, nullptr));
+    const int width = job.width - 2 * columns, height = job.height - 2 * rows;
+    const AVColorSpace source_matrix = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace
+                                       : frame->height > 576                    ? AVCOL_SPC_BT709
+                                                                                : AVCOL_SPC_SMPTE170M;
+    const auto is_601 = [](AVColorSpace m) { return m == AVCOL_SPC_SMPTE170M || m == AVCOL_SPC_BT470BG; };
+    const bool convert = source_matrix != job.matrix && !(is_601(source_matrix) && is_601(job.matrix));
     check(av_frame_make_writable(picture.get()), "reusing the picture");
     uint8_t* inner[4] = {picture->data[0] + rows * picture->linesize[0] + columns,
                          picture->data[1] + rows / 2 * picture->linesize[1] + columns / 2,
                          picture->data[2] + rows / 2 * picture->linesize[2] + columns / 2, nullptr};
-    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, inner, picture->linesize);
-    for (int i = 0; i < count; ++i) {
+    if (!scaler)
+        scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height,
+                                    convert ? AV_PIX_FMT_YUV444P16 : AV_PIX_FMT_YUV420P,
+                                    convert ? SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT : SWS_BICUBIC,
+                                    nullptr, nullptr, nullptr));
+    if (!convert) {
+        sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, inner, picture->linesize);
+        return;
+    }
+    if (!wide) {
+        wide.reset(av_frame_alloc());
+        wide->format = AV_PIX_FMT_YUV444P16;
+        wide->width = width;
+        wide->height = height;
+        check(av_frame_get_buffer(wide.get(), 0), "allocating the wide picture");
+        chroma_sum.assign(width + 2, 0.0);
+    }
+    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, wide->data, wide->linesize);
+    convert_matrix(frame, inner);
+}
+
+void Pipeline::emit_held_pictures(double until) {
+    const int fps = job.frames_per_second;
+    // Each output picture shows the source picture on screen half way through its own time.
+    while (holding && (static_cast<double>(next_picture) + 0.5) / fps < until - 1e-6) {
         picture->pts = next_picture++;
         encode(video_enc.get(), video_out, picture.get());
         ++frames;
     }
+}
+
+void Pipeline::output_picture(const AVFrame* frame) {
+    const AVStream* in = input->streams[video_index];
+    const int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? last_pts + 1 : frame->best_effort_timestamp;
+    if (first_pts == AV_NOPTS_VALUE) first_pts = pts;
+    last_pts = pts;
+    const double time = (pts - first_pts) * av_q2d(in->time_base);
+    emit_held_pictures(time);
+    scale_into_picture(frame);
+    holding = true;
+    last_time = time;
 }
 
 void Pipeline::encode_audio_frames(bool last) {
@@ -238,16 +327,21 @@ int run_direct_pipeline(const DirectJob& job, const std::string& source, const s
     while (av_read_frame(p.input.get(), p.packet.get()) >= 0) {
         if (p.packet->stream_index == p.video_index)
             p.decode(p.video_dec.get(), p.packet.get());
-        else if (p.packet->stream_index == p.audio_index)
+        else if (p.audio_dec && p.packet->stream_index == p.audio_index)
             p.decode(p.audio_dec.get(), p.packet.get());
         av_packet_unref(p.packet.get());
     }
     p.decode(p.video_dec.get(), nullptr);
-    p.decode(p.audio_dec.get(), nullptr);
-    p.output_samples(nullptr);
-    p.encode_audio_frames(true);
+    const AVStream* in = p.input->streams[p.video_index];
+    const AVRational rate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
+    p.emit_held_pictures(p.last_time + (rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0.04));
     p.encode(p.video_enc.get(), p.video_out, nullptr);
-    p.encode(p.audio_enc.get(), p.audio_out, nullptr);
+    if (p.audio_dec) {
+        p.decode(p.audio_dec.get(), nullptr);
+        p.output_samples(nullptr);
+        p.encode_audio_frames(true);
+        p.encode(p.audio_enc.get(), p.audio_out, nullptr);
+    }
     check(av_write_trailer(p.output.get()), "writing the trailer");
     return p.frames;
 }

@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 // One job as the direct pipeline does it.
 struct DirectJob {
     std::string container;           // muxer name
@@ -15,10 +19,13 @@ struct DirectJob {
     int pad_columns = 0;             // columns added left and right of it
     int frames_per_second = 0;
     long long video_bit_rate = 0;
-    int sample_rate = 0;             // stereo AAC-LC
+    int sample_rate = 0;             // stereo AAC-LC; 0: no sound
     long long audio_bit_rate = 0;
     std::map<std::string, std::string> video_options;  // the video encoder's private options
     std::map<std::string, std::string> muxer_options;
+    // The colour the pictures are written in and described as; a source of another matrix is
+    // converted at full precision after its one scale.
+    AVColorSpace matrix = AVCOL_SPC_SMPTE170M;
 };
 
 // The desktop program's default job: letterboxed 176x144 at 15 pictures per second, MPEG-4 at 200

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/encoder_defaults.h"
 #include "options/generic_options.h"
 #include "options/option_table.h"
 #include "files/output_open.h"
@@ -111,6 +112,7 @@ AVPixelFormat encoder_pixel_format(const AVCodec* codec) {
 void configure_video_encoder(OutputStream& stream) {
     AVCodecContext* enc = stream.enc.get();
     const AVCodec* codec = stream.codec;
+    apply_encoder_quality_defaults(enc, engine.pass == 1);
     copy_generic_options(engine.codec_templates[KIND_VIDEO].get(), enc,
                          AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
     apply_private_codec_options(enc);

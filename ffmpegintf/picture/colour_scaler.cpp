@@ -2,7 +2,12 @@
 
 #include <thread>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include "picture/colour_conversion.h"
+#include "picture/matrix_conversion.h"
 #include "picture/tone_mapping.h"
 
 namespace {
@@ -15,8 +20,8 @@ ScalerShape shape_for(const AVFrame* picture, AVPixelFormat format, int width, i
 // changes midway, or one that needs no scaler at setup but does now) gets a scaler that fits it,
 // so it never reads past the picture.
 bool fit_scaler(TargetStream& t, const AVFrame* picture, AVPixelFormat format, int width, int height,
-                const PictureColour& from, const PictureColour& to) {
-    const int flags = t.scaler ? t.scaler_shape.flags : engine.sws_flags;
+                const PictureColour& from, const PictureColour& to, int extra_flags = 0) {
+    const int flags = (t.scaler ? t.scaler_shape.flags : engine.sws_flags) | extra_flags;
     const ScalerShape wanted_shape = shape_for(picture, format, width, height, flags);
     if (!t.scaler || t.scaler_shape != wanted_shape) {
         t.scaler.reset(sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
@@ -64,6 +69,25 @@ bool tone_map_picture(TargetStream& t, const AVFrame* picture, int width, int he
     return true;
 }
 
+// One scale in the source's own matrix into 16-bit samples, then the matrix change at the target
+// size (see matrix_conversion.h for what the scaler alone would lose).
+bool scale_then_convert(TargetStream& t, const AVFrame* picture, int width, int height, uint8_t* const data[4],
+                        const int linesize[4], const PictureColour& from, const PictureColour& to) {
+    if (!ensure_tone_input(t, kWideFormat, width, height) ||
+        !fit_scaler(t, picture, kWideFormat, width, height, from, from, SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT))
+        return false;
+    AVFrame* wide = t.tone_input.get();
+    sws_scale(t.scaler.get(), picture->data, picture->linesize, 0, picture->height, wide->data, wide->linesize);
+    convert_matrix(wide, from, to, t.enc->pix_fmt, data, linesize);
+    return true;
+}
+
+bool is_yuv(int format) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    return desc && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL)) &&
+           desc->nb_components >= 3;
+}
+
 }  // namespace
 
 bool scale_picture(TargetStream& t, const AVFrame* picture, int width, int height, uint8_t* const data[4],
@@ -72,6 +96,8 @@ bool scale_picture(TargetStream& t, const AVFrame* picture, int width, int heigh
     const PictureColour to = target_colour(t.enc);
     if (needs_tone_mapping(from, to) && ToneMapper::input_format(t.enc->pix_fmt) != AV_PIX_FMT_NONE)
         return tone_map_picture(t, picture, width, height, data, linesize, from, to);
+    if (needs_matrix_conversion(from, to) && is_yuv(picture->format) && matrix_conversion_handles(t.enc->pix_fmt))
+        return scale_then_convert(t, picture, width, height, data, linesize, from, to);
     if (!fit_scaler(t, picture, t.enc->pix_fmt, width, height, from, to)) return false;
     sws_scale(t.scaler.get(), picture->data, picture->linesize, 0, picture->height, data, linesize);
     return true;

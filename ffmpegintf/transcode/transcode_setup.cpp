@@ -343,6 +343,16 @@ void prepare_targets(TranscodeRun& run, std::vector<std::string>& downmix) {
     }
 }
 
+// The first pass of two only measures how costly the pictures are to encode, for the second
+// pass to share its bits by. Its decoder may skip the loop filter (a large part of decoding H.264
+// and HEVC) and take the decoders' other allowed shortcuts: the pictures lose only some smoothing
+// across block edges, which the scaling to a phone's size mostly removes anyway, and their
+// measured costs stay in proportion. A skip the command line named stays.
+void decode_for_measuring(AVCodecContext* dec) {
+    if (dec->skip_loop_filter == AVDISCARD_DEFAULT) dec->skip_loop_filter = AVDISCARD_ALL;
+    dec->flags2 |= AV_CODEC_FLAG2_FAST;
+}
+
 void open_decoder(SourceStream& source, const std::string& downmix) {
     AVCodecContext* dec = source.dec;
     if (avcodec_is_open(dec)) return;
@@ -351,6 +361,7 @@ void open_decoder(SourceStream& source, const std::string& downmix) {
         engine_fatal(1, "Unsupported codec (id=%d) for input stream #%d.%d\n", dec->codec_id, source.file_index,
                      source.stream_index);
     dec->pkt_timebase = source.stream->time_base;
+    if (engine.pass == 1 && dec->codec_type == AVMEDIA_TYPE_VIDEO) decode_for_measuring(dec);
     AVDictionary* options = nullptr;
     if (!downmix.empty()) av_dict_set(&options, "downmix", downmix.c_str(), 0);
     const int opened = avcodec_open2(dec, codec, &options);

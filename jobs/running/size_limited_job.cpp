@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -68,6 +69,72 @@ std::string with_thousands(std::int64_t value) {
     return text;
 }
 
+// The first pass of an MPEG-4 job also writes the pictures it hands the encoder, bands and all,
+// uncompressed into a file beside the output, and the second passes encode those pictures: the
+// decoding and scaling of the source, most of a job's work from a high-definition source into
+// a phone's picture, is then done once. The second pass's file comes out the same byte for byte.
+// Kept only while the pictures take at most this share of the free space, and this much at most.
+constexpr double kPicturesShareOfFreeSpace = 0.5;
+constexpr std::int64_t kMostPictureBytes = std::int64_t{4} << 30;
+
+// The value after `option` in `tokens`, "" when there is none.
+std::string token_after(const std::vector<std::string>& tokens, const std::string& option) {
+    const auto at = std::find(tokens.begin(), tokens.end(), option);
+    return at == tokens.end() || at + 1 == tokens.end() ? std::string() : *(at + 1);
+}
+
+// The coded picture of the tokens: the "-s" size with the bands of pad around it.
+bool coded_picture(const std::vector<std::string>& tokens, int& width, int& height) {
+    if (std::sscanf(token_after(tokens, "-s").c_str(), "%dx%d", &width, &height) != 2) return false;
+    width += std::atoi(token_after(tokens, "-padleft").c_str()) + std::atoi(token_after(tokens, "-padright").c_str());
+    height += std::atoi(token_after(tokens, "-padtop").c_str()) + std::atoi(token_after(tokens, "-padbottom").c_str());
+    return width > 0 && height > 0;
+}
+
+bool room_for_pictures(const std::string& temporary, const std::vector<std::string>& tokens, int frames) {
+    int width = 0, height = 0;
+    if (!coded_picture(tokens, width, height) || frames <= 0) return false;
+    const double bytes = 1.5 * width * height * frames;
+    std::error_code error;
+    const auto space = std::filesystem::space(std::filesystem::path(temporary).parent_path(), error);
+    return !error && bytes <= static_cast<double>(kMostPictureBytes) &&
+           bytes <= kPicturesShareOfFreeSpace * static_cast<double>(space.available);
+}
+
+// The first pass's tokens with a second output, the pictures as the first output's encoder gets
+// them: the picture options carry over to it.
+std::vector<std::string> keeping_pictures(std::vector<std::string> tokens, const std::string& pictures) {
+    tokens.insert(tokens.end(), {"-an", "-vcodec", "rawvideo", "-f", "nut", "-y", pictures});
+    return tokens;
+}
+
+// The job's tokens reading the held pictures in place of the source's: they are the coded size
+// already, so the crop and pad options go and the size names the coded picture; the sound and the
+// file's metadata still come from the source.
+std::vector<std::string> from_held_pictures(const std::vector<std::string>& tokens, const std::string& pictures) {
+    static const char* const bands[] = {"-padtop",  "-padbottom", "-padleft",  "-padright",
+                                        "-croptop", "-cropbottom", "-cropleft", "-cropright"};
+    int width = 0, height = 0;
+    coded_picture(tokens, width, height);
+    std::vector<std::string> result{tokens.front(), "-i", pictures};
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        if (i + 1 < tokens.size() && std::find(std::begin(bands), std::end(bands), token) != std::end(bands)) {
+            ++i;
+            continue;
+        }
+        result.push_back(token);
+        if (token == "-s" && i + 1 < tokens.size()) {
+            result.push_back(std::to_string(width) + "x" + std::to_string(height));
+            ++i;
+        } else if (token == "-i" && i + 1 < tokens.size()) {
+            result.push_back(tokens[++i]);
+            result.insert(result.end(), {"-map_meta_data", "0:1"});
+        }
+    }
+    return result;
+}
+
 std::string over_limit_text(std::int64_t size, std::int64_t limit) {
     return "the file came to " + with_thousands(size) + " bytes, over the limit of " + size_limit_text(limit);
 }
@@ -82,6 +149,8 @@ SizeLimitedJob::SizeLimitedJob(const ConversionJob& job, std::string temporary)
     smaller_tokens_ = job.size_limit.smaller_picture_tokens;
     video_ = job.size_limit.video;
     h264_ = std::find(tokens_.begin(), tokens_.end(), "libx264") != tokens_.end();
+    pictures_ = statistics_files()[kHeldPictures];
+    hold_pictures_ = video_ && !h264_ && room_for_pictures(temporary_, tokens_, job.expected_frames);
     const auto rate = std::find(tokens_.begin(), tokens_.end(), "-r");
     frames_per_second_ = rate != tokens_.end() && rate + 1 != tokens_.end() ? std::atof((rate + 1)->c_str()) : 0;
 }
@@ -95,8 +164,8 @@ std::vector<std::string> SizeLimitedJob::statistics_files() const { return ::sta
 std::vector<std::string> SizeLimitedJob::arguments() const {
     // Sound alone is made as it is: there is no picture to measure or steer.
     if (!video_) return tokens_;
-    std::vector<std::string> arguments = tokens_;
     const bool first_pass = second_passes_ == 0;
+    std::vector<std::string> arguments = !first_pass && pictures_held_ ? from_held_pictures(tokens_, pictures_) : tokens_;
     auto rate = std::find(arguments.begin(), arguments.end(), "-b");
     if (rate != arguments.end() && rate + 1 != arguments.end()) *(rate + 1) = std::to_string(video_rate_);
     std::vector<std::string> pass{"-pass", first_pass ? "1" : "2", "-passlogfile", statistics_prefix_};
@@ -114,7 +183,7 @@ std::vector<std::string> SizeLimitedJob::arguments() const {
     if (first_pass) pass.push_back("-an");
     const auto output_option = arguments.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(arguments.size()));
     arguments.insert(output_option, pass.begin(), pass.end());
-    return arguments;
+    return first_pass && hold_pictures_ ? keeping_pictures(arguments, pictures_) : arguments;
 }
 
 SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
@@ -126,6 +195,7 @@ SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
         return Next::Failed;
     }
     if (second_passes_ == 0) {
+        pictures_held_ = hold_pictures_ && file_size(pictures_) > 0;
         const double fewest =
             h264_ ? 0 : fewest_video_bits_per_second(statistics_files()[kEngineStatistics], frames_per_second_);
         if (fewest > static_cast<double>(video_rate_)) {

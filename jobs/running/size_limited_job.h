@@ -1,5 +1,6 @@
 // The runs of one job that must land under a size limit: a first pass that only measures the
-// video, a second pass at the budget's rate, and when the file still comes out over the limit up
+// video (and, for the MPEG-4 formats, keeps the pictures it encoded, so that the second passes
+// need not decode and scale the source again), a second pass at the budget's rate, and when the file still comes out over the limit up
 // to two more second passes at a rate scaled down by the excess. A source without pictures is
 // made in one run, whose file is checked all the same. The batch worker starts each run
 // as a converter child and asks this object what comes next when the child has ended.
@@ -69,6 +70,9 @@ private:
     bool smaller_taken_ = false;
     std::string temporary_;
     std::string statistics_prefix_;
+    std::string pictures_;        // the first pass's pictures as the encoder got them
+    bool hold_pictures_ = false;  // the first pass writes them (MPEG-4, with room on the disk)
+    bool pictures_held_ = false;  // the last first pass wrote them: the second passes read them
     bool h264_ = false;
     bool video_ = true;  // false: the source has no pictures, and one run makes the file
     double frames_per_second_ = 0;  // the job's "-r", 0 when it keeps the source's

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 constexpr const char* kTagStart = ".part-";
 constexpr const char* kExtensions[] = {".3gp", ".3g2", ".mp4"};
 constexpr const char* kStatisticsTag = ".pass";
-constexpr const char* kStatisticsSuffixes[] = {"-0.log", "-x264.log", "-x264.log.temp", "-x264.log.mbtree",
-                                               "-x264.log.mbtree.temp"};
+constexpr const char* kStatisticsSuffixes[] = {"-0.log",          "-x264.log", "-x264.log.temp", "-x264.log.mbtree",
+                                               "-x264.log.mbtree.temp", "-pictures.nut", "-1.log"};
 constexpr size_t kIdDigits = 8;
 constexpr const char* kUnknownId = "00000000";
 

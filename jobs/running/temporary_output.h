@@ -24,13 +24,15 @@ std::string create_temporary_output(const std::string& output_path, std::string&
 
 // The two-pass statistics files of the job writing `temporary`: the engine's log of the first video
 // stream, and the H.264 encoder's own file with its macroblock tree and the files both are written
-// to before they are renamed. They carry the temporary output's name, so that they are told apart
+// to before they are renamed; the pictures an MPEG-4 first pass keeps for the second, and the
+// empty log of their stream. They carry the temporary output's name, so that they are told apart
 // and cleared up with it.
 std::string statistics_prefix(const std::string& temporary);
 std::vector<std::string> statistics_files(const std::string& temporary);
 // Their places in that list.
 inline constexpr size_t kEngineStatistics = 0;
 inline constexpr size_t kH264Statistics = 1;
+inline constexpr size_t kHeldPictures = 5;
 
 // Removes from `folder` the temporary outputs of programs that are gone: only hidden regular files
 // of this user, named as create_temporary_output() names them, whose tag names this machine and

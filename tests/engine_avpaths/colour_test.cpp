@@ -175,7 +175,9 @@ TEST(Colour, BarsKeepTheirColoursInTheTargetsMatrixAndRange) {
                 const Rgb got = measured_patch(picture, static_cast<int>(i), static_cast<int>(bars.size()), target->matrix);
                 const double error = largest_error(got, bars[i]);
                 worst = std::max(worst, error);
-                EXPECT_LT(error, 6.0) << "bar " << i << " came out " << got.r << ", " << got.g << ", " << got.b;
+                // A matrix change through an 8-bit RGB picture missed by up to 5 (darker by about 4
+                // codes of luma); one scale and a change at full precision stay under 2.
+                EXPECT_LT(error, 2.5) << "bar " << i << " came out " << got.r << ", " << got.g << ", " << got.b;
             }
             RecordProperty(std::string(source.name) + " -> " + target->name + " worst error", std::to_string(worst));
         }

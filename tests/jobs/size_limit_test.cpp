@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -166,6 +167,52 @@ ConversionJob limited_job(std::int64_t limit) {
     job.size_limit.video_bits_per_second = 80000;
     job.size_limit.other_bytes = 20000;
     return job;
+}
+
+// An MPEG-4 job's first pass also writes the pictures it encodes, bands and all, beside the
+// output; the second passes encode those in place of the source's pictures (no crop, no pad, the
+// coded size), with the source's sound and metadata. A first pass that left no pictures leaves
+// the second passes on the source; the pictures go with the job.
+TEST(SizeLimitedJob, SecondPassesEncodeTheFirstPassPictures) {
+    TempDir dir;
+    const std::string output = dir.file(".out.part.3gp");
+    ConversionJob planned = limited_job(100 * KB);
+    FittedPicture letterbox;
+    letterbox.width = 176;
+    letterbox.height = 100;
+    letterbox.pad = 22;
+    planned.tokens = job_tokens(limited(FILE_FORMAT_3GPP, 100 * KB), "in.avi", letterbox, "out.3gp");
+    planned.expected_frames = 150;
+    const std::string pictures = output + ".pass-pictures.nut";
+    for (const bool first_pass_wrote_them : {true, false}) {
+        SCOPED_TRACE(first_pass_wrote_them ? "pictures kept" : "no pictures");
+        {
+            SizeLimitedJob job(planned, output);
+            const std::vector<std::string> first = job.arguments();
+            ASSERT_GE(first.size(), 9u);
+            EXPECT_EQ(std::vector<std::string>(first.end() - 7, first.end()),
+                      (std::vector<std::string>{"-an", "-vcodec", "rawvideo", "-f", "nut", "-y", pictures}));
+            EXPECT_EQ(first[first.size() - 8], output);
+            EXPECT_EQ(value_after(first, "-pass"), "1");
+            if (first_pass_wrote_them) write_bytes(pictures, 10);
+            ASSERT_EQ(job.after_run(true), SizeLimitedJob::Next::Run);
+            const std::vector<std::string> second = job.arguments();
+            EXPECT_EQ(value_after(second, "-pass"), "2");
+            EXPECT_EQ(second.back(), output);
+            if (first_pass_wrote_them) {
+                EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 7),
+                          (std::vector<std::string>{"cvtr", "-i", pictures, "-i", "in.avi", "-map_meta_data", "0:1"}));
+                EXPECT_EQ(value_after(second, "-s"), "176x144");
+                for (const char* band : {"-padtop", "-padbottom", "-cropleft", "-cropright"})
+                    EXPECT_EQ(std::count(second.begin(), second.end(), band), 0) << band;
+            } else {
+                EXPECT_EQ(value_after(second, "-i"), "in.avi");
+                EXPECT_EQ(value_after(second, "-s"), "176x100");
+                EXPECT_EQ(value_after(second, "-padtop"), "22");
+            }
+        }
+        EXPECT_FALSE(fs::exists(pictures));
+    }
 }
 
 // A second pass that misses runs again at a rate cut by the excess, at most twice; the statistics
