@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that a desktop finds what it needs there: the
-# two programs, the desktop entry (valid, opening files with %F, listing video types) and the
-# hicolor icons. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install_tree.cmake
+# two programs, the desktop entry (valid, opening files with %F, listing video types), the manual
+# pages and the hicolor icons. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -44,6 +44,12 @@ else()
     message(STATUS "desktop-file-validate not installed: entry not validated")
   endif()
 endif()
+
+foreach(file share/man/man1/quillmere.1.gz share/man/man1/cvtr.1.gz)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    string(APPEND problems "missing ${file}\n")
+  endif()
+endforeach()
 
 foreach(size 16 24 32 48 64 128 256)
   set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/quillmere.png")
