@@ -1,7 +1,8 @@
 # Makes the Debian package of the build and looks at it as a packager would: lintian reports no
 # error and no warning but bogus-mail-host, of the control file and of the changelog (the project
-# has no public address yet); it holds the programs, their manual pages, the copyright file and
-# the changelog. lintian is skipped where it is not installed.
+# has no public address yet); appstreamcli validates its software-centre entry; it holds the
+# programs, their manual pages, the copyright file and the changelog. lintian and
+# appstreamcli are skipped where they are not installed.
 # Run as: cmake -DCPACK=... -DBUILD_DIR=... -DWORK_DIR=... -P check_package.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -35,11 +36,24 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file bin/quillmere bin/cvtr share/man/man1/quillmere.1.gz share/man/man1/cvtr.1.gz
              share/doc/quillmere/copyright share/doc/quillmere/changelog.gz
-             share/applications/quillmere.desktop)
+             share/applications/org.quillmere.Quillmere.desktop share/metainfo/org.quillmere.Quillmere.metainfo.xml)
   if(NOT EXISTS "${root}/usr/${file}")
     string(APPEND problems "the package lacks /usr/${file}\n")
   endif()
 endforeach()
+
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --no-color
+                          "${root}/usr/share/metainfo/org.quillmere.Quillmere.metainfo.xml"
+                  RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  message(STATUS "appstreamcli validate:\n${said}")
+  if(NOT valid EQUAL 0)
+    string(APPEND problems "appstreamcli validate:\n${said}\n")
+  endif()
+else()
+  message(STATUS "appstreamcli not installed: metainfo not validated")
+endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 if(problems)
