@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix and checks that a desktop finds what it needs there: the
 # two programs, the desktop entry (valid, opening files with %F, listing video types, named in
-# every language the wizard speaks), the software-centre entry, the manual pages and the hicolor
-# icons. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install_tree.cmake
+# every language the wizard speaks), the software-centre entry, the manual pages, the shell
+# completion and the hicolor icons. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -53,7 +53,8 @@ else()
   endif()
 endif()
 
-foreach(file share/man/man1/quillmere.1.gz share/man/man1/cvtr.1.gz share/metainfo/org.quillmere.Quillmere.metainfo.xml)
+foreach(file share/man/man1/quillmere.1.gz share/man/man1/cvtr.1.gz share/metainfo/org.quillmere.Quillmere.metainfo.xml
+             share/bash-completion/completions/quillmere share/bash-completion/completions/cvtr)
   if(NOT EXISTS "${PREFIX}/${file}")
     string(APPEND problems "missing ${file}\n")
   endif()

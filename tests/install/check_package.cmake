@@ -1,7 +1,7 @@
 # Makes the Debian package of the build and looks at it as a packager would: lintian reports no
 # error and no warning but bogus-mail-host, of the control file and of the changelog (the project
 # has no public address yet); appstreamcli validates its software-centre entry; it holds the
-# programs, their manual pages, the copyright file and the changelog. lintian and
+# programs, their manual pages and completion, the copyright file and the changelog. lintian and
 # appstreamcli are skipped where they are not installed.
 # Run as: cmake -DCPACK=... -DBUILD_DIR=... -DWORK_DIR=... -P check_package.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -36,6 +36,7 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file bin/quillmere bin/cvtr share/man/man1/quillmere.1.gz share/man/man1/cvtr.1.gz
              share/doc/quillmere/copyright share/doc/quillmere/changelog.gz
+             share/bash-completion/completions/quillmere share/bash-completion/completions/cvtr
              share/applications/org.quillmere.Quillmere.desktop share/metainfo/org.quillmere.Quillmere.metainfo.xml)
   if(NOT EXISTS "${root}/usr/${file}")
     string(APPEND problems "the package lacks /usr/${file}\n")
