@@ -12,6 +12,8 @@ packages=(
   libgtest-dev googletest
   xvfb xauth
   desktop-file-utils
+  scdoc
+  lintian appstream bash-completion
 )
 
 missing=()

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that a desktop finds what it needs there: the
-# two programs, the desktop entry (valid, opening files with %F, listing video types) and the
-# hicolor icons. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install_tree.cmake
+# two programs, the desktop entry (valid, opening files with %F, listing video types, named in
+# every language the wizard speaks), the software-centre entry, the manual pages, the shell
+# completion and the hicolor icons. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -33,6 +34,13 @@ else()
       string(APPEND problems "desktop entry does not open ${type}\n")
     endif()
   endforeach()
+  foreach(language de fr es)
+    foreach(key Name GenericName Comment)
+      if(NOT entry MATCHES "\n${key}\\[${language}\\]=[^\n]+\n")
+        string(APPEND problems "desktop entry lacks ${key}[${language}]\n")
+      endif()
+    endforeach()
+  endforeach()
   find_program(VALIDATE desktop-file-validate)
   if(VALIDATE)
     execute_process(COMMAND "${VALIDATE}" "${entries}" RESULT_VARIABLE valid
@@ -44,6 +52,13 @@ else()
     message(STATUS "desktop-file-validate not installed: entry not validated")
   endif()
 endif()
+
+foreach(file share/man/man1/quillmere.1.gz share/man/man1/cvtr.1.gz share/metainfo/org.quillmere.Quillmere.metainfo.xml
+             share/bash-completion/completions/quillmere share/bash-completion/completions/cvtr)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    string(APPEND problems "missing ${file}\n")
+  endif()
+endforeach()
 
 foreach(size 16 24 32 48 64 128 256)
   set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/quillmere.png")

@@ -23,6 +23,7 @@
 #include "file_dialogs.h"
 #include "fixtures.h"
 #include "history_combo.h"
+#include "translations.h"
 #include "wizard_app.h"
 #include "wizard_dialog.h"
 
@@ -195,6 +196,9 @@ QStringList own_clips() {
 
 int main(int argc, char** argv) {
     const QApplication app(argc, argv);
+    // In the desktop's language, as the program speaks it: LANGUAGE=de scripts/screenshot.sh shows
+    // the German wizard.
+    InstallTranslations();
     int first = 1;
     if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--dark")) {
         QApplication::setPalette(dark_palette());

@@ -51,6 +51,8 @@ int run_wizard(const QStringList& files, const std::function<void(WizardDialog&)
 
 int run_wizard_app(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The desktop finds the program's entry and icon for its windows by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmere.Quillmere"));
     InstallTranslations();
     app.setWindowIcon(application_icon());
     platform::WatchForDestroyedWindows();
