@@ -103,7 +103,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, QStringLiteral("Fi&les at once:"), 348, 104, 52, 8},
         {1043, ControlKind::SpinBox, {}, 402, 102, 46, 12},
         {kNoId, ControlKind::GroupBox, QStringLiteral("Audio settings"), 12, 121, 162, 141, 0, audio_group},
-        {kNoId, ControlKind::Text, QStringLiteral("&Audio format:"), 20, 138, 50, 8},
+        {kNoId, ControlKind::Text, QStringLiteral("A&udio format:"), 20, 138, 50, 8},
         {1032, ControlKind::ComboBox, {}, 72, 136, 74, 30, 0, audio_box},
         {kNoId, ControlKind::Text, QStringLiteral("Sample &rate:"), 20, 156, 50, 8},
         {1033, ControlKind::ComboBox, {}, 72, 154, 74, 30, 0, audio_box},
@@ -127,7 +127,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, QStringLiteral("&Zoom mode:"), 188, 192, 50, 8, 0, video_label},
         {1039, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
         // Every letter of its label is another control's key already.
-        {kNoId, ControlKind::Text, QStringLiteral("Orientation:"), 188, 210, 50, 8, 0, video_label},
+        {kNoId, ControlKind::Text, QStringLiteral("Orient&ation:"), 188, 210, 50, 8, 0, video_label},
         {1046, ControlKind::ComboBox, {}, 240, 208, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, QStringLiteral("&Keep under:"), 188, 228, 50, 8, 0, video_label},
         {1044, ControlKind::EditCombo, {}, 240, 226, 74, 30, 0, video_box},
