@@ -54,8 +54,9 @@ int show_message_box(const MessageBoxRequest& request) {
     box.setEscapeButton(escape);
     // Paths and reasons in a message are there to be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    const QAbstractButton* action =
-        request.action.isEmpty() ? nullptr : box.addButton(request.action, QMessageBox::ActionRole);
+    // The action is what the user came for ("Open folder"): Enter takes it.
+    QPushButton* action = request.action.isEmpty() ? nullptr : box.addButton(request.action, QMessageBox::ActionRole);
+    if (action) box.setDefaultButton(action);
     const int chosen = box.exec();
     if (action && box.clickedButton() == action) return IDACTION;
     switch (chosen) {

@@ -113,7 +113,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Fi&les at once:")), 348, 104, 52, 8},
         {1043, ControlKind::SpinBox, {}, 402, 102, 46, 12},
         {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Audio settings")), 12, 121, 162, 141, 0, audio_group},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Audio format:")), 20, 138, 50, 8},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "A&udio format:")), 20, 138, 50, 8},
         {1032, ControlKind::ComboBox, {}, 72, 136, 74, 30, 0, audio_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Sample &rate:")), 20, 156, 50, 8},
         {1033, ControlKind::ComboBox, {}, 72, 154, 74, 30, 0, audio_box},
@@ -136,8 +136,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Kbps")), 318, 174, 18, 8, 0, video_unit},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Zoom mode:")), 188, 192, 50, 8, 0, video_label},
         {1039, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
-        // Every letter of its label is another control's key already.
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Orientation:")), 188, 210, 50, 8, 0, video_label},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Orient&ation:")), 188, 210, 50, 8, 0, video_label},
         {1046, ControlKind::ComboBox, {}, 240, 208, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Keep under:")), 188, 228, 50, 8, 0, video_label},
         {1044, ControlKind::EditCombo, {}, 240, 226, 74, 30, 0, video_box},

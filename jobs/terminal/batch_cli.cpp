@@ -14,6 +14,7 @@ extern "C" {
 
 #include "terminal/batch_cli_options.h"
 #include "running/batch_worker.h"
+#include "running/made_files.h"
 #include "planning/command_builder.h"
 #include "cvtr.h"
 #include "planning/size_estimate.h"
@@ -85,19 +86,18 @@ std::vector<JobResult> run_jobs(std::vector<ConversionJob> jobs, BatchView& view
     return run.results();
 }
 
-// The outputs saved under another name than their title gives ("clip (2).3gp" beside an older
-// "clip.3gp"), so that the user knows where to look.
-void name_renamed_outputs(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
-                          const ProbedSources& sources) {
+// One line per file given, in command-line order, before the batch's closing line: what it made
+// and how big ("clip (2).3gp — 780 kB, beside an older clip.3gp"), or why it made nothing, so
+// that the user knows which file to send.
+void list_made_files(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results,
+                     const ProbedSources& sources) {
+    const std::vector<MadeFile> made = made_files(jobs, results);
     size_t row = 0;
     for (const TerminalBatchView::Entry& entry : sources.entries) {
-        if (!entry.failed_before_batch.empty()) continue;
-        const ConversionJob& job = jobs[row];
-        const JobResult& result = results[row++];
-        const std::string& title_path = job.title_path.empty() ? job.final_path : job.title_path;
-        if (result.outcome != JobOutcome::Completed || result.output_path == title_path) continue;
-        std::printf("%s: saved as %s\n", TerminalBatchView::escaped(entry.name).c_str(),
-                    TerminalBatchView::escaped(fs::path(result.output_path).filename().string()).c_str());
+        const std::string text = !entry.failed_before_batch.empty() ? entry.failed_before_batch
+                                 : row < made.size()                ? made_file_outcome_text(made[row++])
+                                                                    : std::string("not started");
+        std::printf("%s: %s\n", TerminalBatchView::escaped(entry.name).c_str(), TerminalBatchView::escaped(text).c_str());
     }
 }
 
@@ -181,7 +181,7 @@ int run_batch_cli(int argc, char** argv) {
     const int total = static_cast<int>(options.files.size());
     // Files that could not be read never became jobs: they failed too.
     const int failed = total - completed - stopped - skipped;
-    name_renamed_outputs(jobs, results, sources);
+    list_made_files(jobs, results, sources);
     std::printf("%d of %d file%s converted into %s: %d completed, %d failed, %d stopped, %d skipped (already there)\n",
                 completed, total, total == 1 ? "" : "s", TerminalBatchView::escaped(options.settings.output_folder).c_str(),
                 completed, failed, stopped, skipped);

@@ -265,7 +265,7 @@
         <translation>Audio-Einstellungen</translation>
     </message>
     <message>
-        <source>&amp;Audio format:</source>
+        <source>A&amp;udio format:</source>
         <translation>&amp;Audioformat:</translation>
     </message>
     <message>
@@ -313,7 +313,7 @@
         <translation>Zoo&amp;mmodus:</translation>
     </message>
     <message>
-        <source>Orientation:</source>
+        <source>Orient&amp;ation:</source>
         <translation>Ausrichtung:</translation>
     </message>
     <message>

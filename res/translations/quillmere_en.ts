@@ -261,7 +261,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Audio format:</source>
+        <source>A&amp;udio format:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -309,7 +309,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Orientation:</source>
+        <source>Orient&amp;ation:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

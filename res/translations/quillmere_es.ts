@@ -265,7 +265,7 @@
         <translation>Ajustes de audio</translation>
     </message>
     <message>
-        <source>&amp;Audio format:</source>
+        <source>A&amp;udio format:</source>
         <translation>Formato au&amp;dio:</translation>
     </message>
     <message>
@@ -313,7 +313,7 @@
         <translation>Modo &amp;zoom:</translation>
     </message>
     <message>
-        <source>Orientation:</source>
+        <source>Orient&amp;ation:</source>
         <translation>Orientación:</translation>
     </message>
     <message>

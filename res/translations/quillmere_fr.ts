@@ -265,7 +265,7 @@
         <translation>Réglages audio</translation>
     </message>
     <message>
-        <source>&amp;Audio format:</source>
+        <source>A&amp;udio format:</source>
         <translation>Format &amp;audio :</translation>
     </message>
     <message>
@@ -313,7 +313,7 @@
         <translation>Mode &amp;zoom :</translation>
     </message>
     <message>
-        <source>Orientation:</source>
+        <source>Orient&amp;ation:</source>
         <translation>Orientation :</translation>
     </message>
     <message>

@@ -302,12 +302,17 @@ TEST(BatchCli, ExistingFilesAreKeptSkippedOrReplacedAsAsked) {
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     ASSERT_TRUE(read_back(dir.file("out/clip.3gp")).opened);
     ASSERT_TRUE(read_back(dir.file("out/clip (2).3gp")).opened) << "the same file converted twice keeps both";
-    EXPECT_NE(again.out.find("clip.avi: saved as clip (2).3gp\n"), std::string::npos) << again.out;
+    // Each file's line comes before the closing count: the new name, its size and the older file.
+    const std::string size = size_text(static_cast<std::int64_t>(fs::file_size(dir.file("out/clip (2).3gp"))));
+    const size_t made = again.out.find("clip.avi: clip (2).3gp \u2014 " + size + ", beside an older clip.3gp\n");
+    EXPECT_NE(made, std::string::npos) << again.out;
+    EXPECT_LT(made, again.out.find("1 of 1 file converted into ")) << again.out;
 
     std::ofstream(dir.file("out/clip.3gp"), std::ios::trunc) << "older";
     const ProcessResult skip = convert({"--if-exists", "skip"});
     EXPECT_EQ(skip.status, 0) << skip.out << skip.err;
     EXPECT_NE(skip.out.find("Skipped"), std::string::npos) << skip.out;
+    EXPECT_NE(skip.out.find("clip.avi: skipped: clip.3gp was already there\n"), std::string::npos) << skip.out;
     EXPECT_NE(skip.out.find("0 of 1 file converted into " + dir.file("out") + ": 0 completed, 0 failed, 0 stopped, 1 skipped"), std::string::npos)
         << skip.out;
     EXPECT_EQ(contents(dir.file("out/clip.3gp")), "older");

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -112,7 +113,12 @@ TEST_F(Conversion, ConvertsTheListedClipsAndConvertsAgainAfterGoingBack) {
     EXPECT_LE(history->MaxPercent(), 100);
     EXPECT_EQ(Buttons(), "101");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.toStdString(), "2 files were converted into " + folder);
+    // The made files follow the count, each with its size.
+    EXPECT_TRUE(QRegularExpression("^2 files were converted into [^\n]+\n\nSummer Trip\\.3gp \u2014 \\d+ kB\nbeach\\.3gp \u2014 \\d+ kB$")
+                    .match(boxes[0].text)
+                    .hasMatch())
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(QString::fromStdString("2 files were converted into " + folder + "\n"))) << boxes[0].text.toStdString();
     expect_phone_clip(folder + "/Summer Trip.3gp");
     expect_phone_clip(folder + "/beach.3gp");
     EXPECT_FALSE(exists(folder + "/SummerTrip.3gp"));
@@ -482,7 +488,9 @@ TEST_F(Conversion, ACorruptFileFailsWithItsReasonWhileTheOthersComplete) {
     const QString& text = boxes[0].text;
     EXPECT_TRUE(text.startsWith("1 of 2 files were converted into ")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(sources.file("broken.avi")) + "\n" + failed->toolTip())) << text.toStdString();
-    EXPECT_FALSE(text.contains("beach"));
+    // The converted file is listed as made, not among the failed ones.
+    EXPECT_TRUE(text.contains("\nbeach.3gp \u2014 ")) << text.toStdString();
+    EXPECT_FALSE(text.contains("beach.avi")) << text.toStdString();
     EXPECT_EQ(boxes[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -113,7 +114,7 @@ TEST_F(Keyboard, NoAltKeyStandsForTwoControlsOnAnyPage) {
     };
     check_page(source, 5);  // Add, Remove, Back, Next, Finish
     wizard.Next();
-    check_page(settings, 18);
+    check_page(settings, 19);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
     check_page(conversion, 4);  // Stop, Back, Next, Finish
@@ -130,11 +131,60 @@ TEST_F(Keyboard, AltKeyOfALabelMovesToItsControl) {
         {Qt::Key_M, SettingsPage::kFileFormatId},    {Qt::Key_T, SettingsPage::kAudioBitRateId},
         {Qt::Key_E, SettingsPage::kFrameRateId},     {Qt::Key_I, SettingsPage::kVideoBitRateId},
         {Qt::Key_O, SettingsPage::kOutputFolderId},  {Qt::Key_Z, SettingsPage::kZoomModeId},
+        {Qt::Key_U, SettingsPage::kAudioFormatId},
     };
     for (const auto& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         EXPECT_EQ(focused_control(), std::to_string(c.control)) << c.key;
     }
+}
+
+// Each page comes up with the focus on what the user does there next, never on About (where Enter
+// would open it): the file list, the folder box, Stop while the batch runs, then the list.
+TEST_F(Keyboard, EachPageComesUpWithTheFocusOnItsMainControl) {
+    StartActive();
+    EXPECT_EQ(focused_control(), "1022");
+    // The empty list tells how files get into it.
+    EXPECT_TRUE(FileList()->EmptyHint().contains("\"Add\"")) << FileList()->EmptyHint().toStdString();
+    AddThroughDialog(Paths({fixture_clip("keys.avi", ClipSpec{})}));
+    wizard.Next();
+    EXPECT_EQ(focused_control(), "1027");
+    wizard.Back();
+    EXPECT_EQ(focused_control(), "1022");
+    wizard.Next();
+    ConvertInto(output.path());
+    EXPECT_EQ(focused_control(), "1060");
+    ASSERT_TRUE(WaitForBatchEnd());
+    EXPECT_EQ(focused_control(), "1041");
+}
+
+// In a window too small for the page, the page scrolls; a control the keyboard reaches comes into
+// sight, whether by Tab or by its Alt key.
+TEST_F(Keyboard, AControlReachedByTabOrItsAltKeyIsScrolledIntoSight) {
+    StartActive();
+    AddThroughDialog(Paths({fixture_clip("keys.avi", ClipSpec{})}));
+    wizard.Window()->setMinimumSize(0, 0);
+    wizard.Window()->resize(260, 230);
+    QCoreApplication::processEvents();
+    auto* scroll = wizard.Window()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto in_sight = [scroll](const QWidget* control) {
+        const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        return scroll->viewport()->rect().contains(area);
+    };
+    QWidget* add = source.GetDlgItem(SourceFilesPage::kAddId);
+    ASSERT_FALSE(in_sight(add)) << "the window is not small enough for the test";
+    FileList()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FileList(), Qt::Key_Tab);
+    ASSERT_EQ(focused_control(), "1023");
+    EXPECT_TRUE(in_sight(add));
+
+    wizard.Next();
+    QWidget* limit = settings.GetDlgItem(SettingsPage::kSizeLimitId);
+    ASSERT_FALSE(in_sight(limit));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    ASSERT_EQ(focused_control(), std::to_string(SettingsPage::kSizeLimitId));
+    EXPECT_TRUE(in_sight(limit));
 }
 
 // Enter presses "Next >" wherever the focus is, also on a button right after its dialog

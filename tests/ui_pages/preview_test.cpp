@@ -35,9 +35,9 @@ protected:
         ClipSpec four_three;
         four_three.width = 160;
         four_three.height = 120;
-        const std::string first = fixture_clip("preview_four_three.avi", four_three);
+        four_three_path = fixture_clip("preview_four_three.avi", four_three);
         Start();
-        AddThroughDialog(Paths({first, wide_path}));
+        AddThroughDialog(Paths({four_three_path, wide_path}));
         source.FileList()->SetCellCheck(0, SourceFilesPage::kCheckColumn, 0);
         wizard.Next();
         ASSERT_EQ(wizard.ActivePage(), &settings);
@@ -50,6 +50,7 @@ protected:
     }
 
     std::string wide_path;
+    std::string four_three_path;
     PicturePreview* preview = nullptr;
 };
 
@@ -138,6 +139,26 @@ TEST_F(Preview, ShowsTheSourceAtTheShapeTheJobReads) {
     EXPECT_EQ(Caption(), "720 x 1280: bands at the sides");
     Combo(SettingsPage::kFileFormatId)->setCurrentText("3GPP");
     EXPECT_EQ(Caption(), "176 x 144: bands at the sides");
+}
+
+// The row the user selected on the first page, ticked or not, with the picture of its own source;
+// the arrow keys move the selection and the preview with it.
+TEST_F(Preview, FollowsTheSelectedRowTickedOrNot) {
+    ShowWidePicture();
+    wizard.Back();
+    CellListCtrl* list = source.FileList();
+    const QPoint first_name = list->visualRect(list->model()->index(0, SourceFilesPage::kNameColumn)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first_name);
+    ASSERT_EQ(list->GetCellCheck(0, SourceFilesPage::kCheckColumn), 0) << "the click selects, it does not tick";
+    wizard.Next();
+    EXPECT_EQ(settings.PreviewSource().toStdString(), four_three_path);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview->HasPicture(); }, kPictureTimeLimitMs)) << preview->Message().toStdString();
+    EXPECT_EQ(preview->Geometry().source_kept.size(), QSize(160, 120));
+
+    wizard.Back();
+    QTest::keyClick(list, Qt::Key_Down);
+    wizard.Next();
+    EXPECT_EQ(settings.PreviewSource().toStdString(), wide_path);
 }
 
 TEST_F(Preview, WithoutATickedFileSaysSo) {

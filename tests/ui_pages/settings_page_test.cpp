@@ -246,7 +246,8 @@ TEST_F(Settings, NextCreatesANewFolderOrSaysWhyItCannotBeUsed) {
     EXPECT_EQ(wizard.ActivePage(), &conversion);
     ASSERT_TRUE(WaitForBatchEnd());
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text.toStdString(), "1 file was converted into " + nested);
+    EXPECT_TRUE(boxes[1].text.startsWith(QString::fromStdString("1 file was converted into " + nested + "\n\nsettings.3gp \u2014 ")))
+        << boxes[1].text.toStdString();
     EXPECT_EQ(conversion.ConversionList()->GetCellText(0, ConversionPage::kProgressColumn), "Completed");
     EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/settings.3gp"));
 }

@@ -2,6 +2,7 @@
 // files, removing, and the rows the command builder reads.
 #include <QApplication>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -246,6 +247,35 @@ TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
 
     List()->SetCellCheck(1, SourceFilesPage::kCheckColumn, 0);
     EXPECT_EQ(source.GetDlgItemText(SourceFilesPage::kEstimateTotalId), "");
+}
+
+// Under a size limit the size cell keeps to the size: the plan the limit made goes into its tooltip
+// and into the Target column, which names the picture the plan writes; a length that cannot fit
+// says so in a word, the reason in the tooltip.
+TEST_F(SourceFiles, UnderASizeLimitTheCellShowsTheSizeAndThePlanGoesBeside) {
+    Start();
+    const std::vector<std::string> clips{clip_named("limit short.avi"), fixture_clip("limit long.avi", ClipSpec{.duration = 3.0})};
+    AddThroughDialog(Paths(clips));
+    wizard.Next();
+    settings.Control<QComboBox>(SettingsPage::kSizeLimitId)->setCurrentText("300 KB");
+    wizard.Back();
+    for (int row = 0; row < 2; ++row) {
+        const QTableWidgetItem* estimate = List()->item(row, SourceFilesPage::kEstimateColumn);
+        const QTableWidgetItem* target = List()->item(row, SourceFilesPage::kTargetColumn);
+        ASSERT_TRUE(estimate && target);
+        EXPECT_TRUE(QRegularExpression("^\\d+ (bytes|kB)$").match(estimate->text()).hasMatch()) << estimate->text().toStdString();
+        EXPECT_TRUE(estimate->toolTip().contains("300 KB at ")) << estimate->toolTip().toStdString();
+        EXPECT_EQ(target->toolTip(), estimate->toolTip());
+        EXPECT_TRUE(target->text().startsWith("3gp ")) << target->text().toStdString();
+    }
+
+    wizard.Next();
+    settings.Control<QComboBox>(SettingsPage::kSizeLimitId)->setCurrentText("1 KB");
+    wizard.Back();
+    const QTableWidgetItem* refused = List()->item(1, SourceFilesPage::kEstimateColumn);
+    EXPECT_EQ(refused->text(), "cannot fit");
+    EXPECT_TRUE(refused->toolTip().startsWith("too long for 1 KB")) << refused->toolTip().toStdString();
+    EXPECT_EQ(List()->item(1, SourceFilesPage::kTargetColumn)->text(), "3gp");
 }
 
 // The Target column names the kind of file each row becomes, as the settings page chooses it;

@@ -277,7 +277,7 @@ TEST_F(Layout, LabelsAndUnitsStandCentredOnTheirBoxesAndUnitsRightOfThem) {
     } rows[] = {
         {"&Output folder:", SettingsPage::kOutputFolderId, false}, {"File for&mat:", SettingsPage::kFileFormatId, false},
         {"If a file e&xists:", SettingsPage::kExistingFilesId, false}, {"Fi&les at once:", SettingsPage::kSimultaneousJobsId, false},
-        {"&Audio format:", SettingsPage::kAudioFormatId, false},   {"Sample &rate:", SettingsPage::kSampleRateId, false},
+        {"A&udio format:", SettingsPage::kAudioFormatId, false},   {"Sample &rate:", SettingsPage::kSampleRateId, false},
         {"Hz", SettingsPage::kSampleRateId, true},                 {"Bi&t rate:", SettingsPage::kAudioBitRateId, false},
         {"Kbps", SettingsPage::kAudioBitRateId, true},             {"&Channel:", SettingsPage::kChannelsId, false},
         {"&Vol:", SettingsPage::kVolumeId, false},                 {"&Dimension:", SettingsPage::kPictureSizeId, false},

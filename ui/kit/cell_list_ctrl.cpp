@@ -472,7 +472,7 @@ void CellListCtrl::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect area = viewport()->rect().adjusted(4, 8, -4, 0);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, EmptyText());
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, EmptyHint());
 }
 
 void CellListCtrl::mousePressEvent(QMouseEvent* event) {

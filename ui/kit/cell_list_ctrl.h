@@ -86,6 +86,9 @@ public:
     void SetColumnCheck(int column, int check);
 
     static QString EmptyText();  // "There are no items to show in this view."
+    // What the list says while it has no rows, in place of EmptyText(): e.g. how rows get there.
+    void SetEmptyHint(const QString& hint) { empty_hint_ = hint; viewport()->update(); }
+    QString EmptyHint() const { return empty_hint_.isEmpty() ? EmptyText() : empty_hint_; }
     // The text a bar shows: "42%" above 0 % when the bar shows text, otherwise none.
     static QString ProgressText(int percent, bool show_text);
 
@@ -118,4 +121,5 @@ private:
     int path_column_ = -1;
     std::vector<int> given_widths_;  // as InsertColumn gave them, in column order
     std::vector<int> minimum_widths_;  // by column; missing: none
+    QString empty_hint_;
 };

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include "planning/size_estimate.h"
+#include "planning/size_limit.h"
+#include "running/made_files.h"
+
 namespace {
 
 QString from_native(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
@@ -20,7 +24,45 @@ int count_of(const std::vector<JobResult>& results, JobOutcome outcome) {
         std::count_if(results.begin(), results.end(), [outcome](const JobResult& result) { return result.outcome == outcome; }));
 }
 
+QString translated(const char* text, int n = -1) { return QCoreApplication::translate("BatchSummary", text, nullptr, n); }
+
+// A long batch would make a message taller than the screen: the rest are in the folder.
+constexpr int kMostMadeLines = 15;
+
+QString made_lines(const std::vector<MadeFile>& files) {
+    QString lines;
+    int shown = 0, completed = 0;
+    for (const MadeFile& file : files) {
+        if (file.outcome != JobOutcome::Completed) continue;
+        if (++completed > kMostMadeLines) continue;
+        ++shown;
+        lines += QLatin1Char('\n') + MadeFileLine(file);
+    }
+    if (completed > shown) lines += QLatin1Char('\n') + translated("and %n more", completed - shown);
+    return lines;
+}
+
 }  // namespace
+
+QString MadeFileLine(const MadeFile& file) {
+    QString line = from_native(file_name_of(file.output_path));
+    if (file.bytes >= 0) {
+        const QString size = QString::fromStdString(size_text(file.bytes));
+        line = file.limit_bytes > 0
+                   ? translated("%1 \u2014 %2 of %3").arg(line, size, QString::fromStdString(size_limit_text(file.limit_bytes)))
+                   : translated("%1 \u2014 %2").arg(line, size);
+    }
+    if (!file.older_name.empty()) line = translated("%1, beside an older %2").arg(line, from_native(file.older_name));
+    return line;
+}
+
+QStringList MadeFilePaths(const std::vector<ConversionJob>& jobs, const std::vector<JobResult>& results) {
+    QStringList paths;
+    for (const MadeFile& file : made_files(jobs, results)) {
+        if (file.outcome == JobOutcome::Completed && file.bytes >= 0) paths << from_native(file.output_path);
+    }
+    return paths;
+}
 
 int CompletedCount(const std::vector<JobResult>& results) { return count_of(results, JobOutcome::Completed); }
 
@@ -42,6 +84,7 @@ QString BatchSummaryText(const std::vector<ConversionJob>& jobs, const std::vect
                          const QString& folder) {
     if (results.empty() || stopped(results)) return {};
     QString text = BatchHeadline(results, folder);
+    if (const QString made = made_lines(made_files(jobs, results)); !made.isEmpty()) text += QLatin1Char('\n') + made;
     if (const int skipped = count_of(results, JobOutcome::Skipped); skipped > 0) {
         text += QStringLiteral("\n\n") +
                 QCoreApplication::translate("BatchSummary", "%n file(s) were skipped: their phone files were already there.", nullptr, skipped);

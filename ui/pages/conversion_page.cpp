@@ -51,6 +51,12 @@ ConversionPage::~ConversionPage() { StopBatchAndWait(); }
 
 CellListCtrl* ConversionPage::ConversionList() const { return Control<CellListCtrl>(kConversionListId); }
 
+QWidget* ConversionPage::MainControl() const {
+    QWidget* stop = GetDlgItem(kStopId);
+    if (stop && stop->isEnabled()) return stop;
+    return ConversionList();
+}
+
 bool ConversionPage::IsBatchRunning() const { return batch_ && (!batch_->finished() || (batch_watch_ && batch_watch_->isActive())); }
 
 bool ConversionPage::OnInitDialog() {
@@ -160,6 +166,7 @@ void ConversionPage::CollectEndedBatch() {
     batch_watch_->stop();
     batch_->join();
     EnableControl(kStopId, false);
+    if (QWidget* main = MainControl()) main->setFocus(Qt::OtherFocusReason);
     ShowBatchEnd(batch_->jobs(), batch_->results());
 }
 
@@ -168,6 +175,8 @@ void ConversionPage::Stop() {
     stopping_ = true;
     batch_->request_stop();
     EnableControl(kStopId, false);
+    // A disabled Stop would hand the focus on to the wizard's next button.
+    if (QWidget* main = MainControl()) main->setFocus(Qt::OtherFocusReason);
 }
 
 bool ConversionPage::OnEscapeKey() {
@@ -197,7 +206,9 @@ void ConversionPage::ShowBatchEnd(const std::vector<ConversionJob>& jobs, const 
                               : platform::MB_ICONEXCLAMATION;
     const int answer = platform::MessageBoxWithAction(Window(), text, platform::MB_OK | icon,
                                                       converted ? tr("&Open folder") : QString());
-    if (answer == platform::IDACTION)
+    if (answer != platform::IDACTION) return;
+    // The new files selected, so that an older file of the same title is not the one sent.
+    if (!platform::ShowItemsInFileManager(MadeFilePaths(jobs, results)))
         OpenOrTell(batch_folder_, tr("This desktop has no program that opens the folder (xdg-open from xdg-utils opens it "
                                      "where it is installed). The folder is:\n\n%1"));
 }

@@ -55,6 +55,8 @@ public:
     void OnPageDestroying() override;
 
     CellListCtrl* ConversionList() const;
+    // Stop while it can stop the batch; else the conversion list.
+    QWidget* MainControl() const override;
     // True from the start of a batch until its worker has ended and its end has been shown.
     bool IsBatchRunning() const;
 

@@ -243,13 +243,16 @@ void SettingsPage::OnActivate() {
         if (box->count() == 0 && box->currentText().isEmpty()) box->setEditText(DefaultOutputFolder());
     }
     if (wizard()) wizard()->EnableBack(true);
-    ShowFirstTickedFile();
+    ShowChosenFile();
 }
 
-void SettingsPage::ShowFirstTickedFile() {
+void SettingsPage::ShowChosenFile() {
     const auto* source = wizard() ? dynamic_cast<const SourceFilesPage*>(wizard()->PageAt(0)) : nullptr;
     QString path;
-    if (source) {
+    // The row the user selected on the first page, else the first one to be converted.
+    if (const std::optional<SourceRow> selected = source ? source->SelectedRow() : std::nullopt) {
+        path = QFile::decodeName(QByteArray::fromStdString(selected->path));
+    } else if (source) {
         for (const SourceRow& row : source->Rows()) {
             if (!row.ticked) continue;
             path = QFile::decodeName(QByteArray::fromStdString(row.path));

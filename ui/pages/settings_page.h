@@ -91,7 +91,7 @@ private:
     void SelectFolder();
     void UpdateData();
     QComboBox* Combo(int id) const;
-    void ShowFirstTickedFile();
+    void ShowChosenFile();
     void UpdatePreview();
     // The choices as the controls show them now (UpdateData keeps them).
     ConversionSettings ShownSettings() const;

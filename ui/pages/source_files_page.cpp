@@ -1,5 +1,7 @@
 #include "source_files_page.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -205,6 +207,7 @@ bool SourceFilesPage::OnInitDialog() {
         if (item->column() == kCheckColumn) UpdateEstimateTotal();
     });
     list->viewport()->setAcceptDrops(true);
+    list->SetEmptyHint(QCoreApplication::translate("SourceFilesPage", "Drop video files or folders here, or add them with \"Add\"."));
     list->viewport()->installEventFilter(
         new FileDropFilter(list, [this](const QStringList& paths) { AddFiles(paths); }));  // the list owns it
     return true;
@@ -380,8 +383,22 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     const std::int64_t bytes = plan.estimated_bytes;
     const QString note = ShownSizePlan(plan.size);
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));
-    estimate->setText(note.isEmpty() ? SizeText(bytes) : bytes > 0 ? SizeText(bytes) + QStringLiteral(", ") + note : note);
+    // The cell holds the size alone; what the limit chose, or why it cannot be kept, is the tooltip's.
+    estimate->setText(plan.size_limit.refusal.empty() ? SizeText(bytes)
+                                                      : QCoreApplication::translate("SourceFilesPage", "cannot fit"));
     estimate->setToolTip(note);
+    // Under a size limit the picture may be stepped down: the Target column names the one written.
+    if (QTableWidgetItem* target = list->item(row, kTargetColumn); target && plan.size_limit.limit_bytes > 0) {
+        if (plan.size_limit.refusal.empty() && plan.picture.target.width > 0) {
+            target->setText(QStringLiteral("%1 %2x%3")
+                                .arg(QString::fromStdString(output_extension(plan.settings)).mid(1))
+                                .arg(plan.picture.target.width)
+                                .arg(plan.picture.target.height));
+        }
+        target->setToolTip(note);
+    } else if (target) {
+        target->setToolTip({});
+    }
 }
 
 QString SourceFilesPage::EstimateTotalText() const {
@@ -425,6 +442,13 @@ std::vector<SourceRow> SourceFilesPage::Rows() const {
     if (!list) return rows;
     for (int row = 0; row < list->GetItemCount(); ++row) rows.push_back(RowSource(row));
     return rows;
+}
+
+std::optional<SourceRow> SourceFilesPage::SelectedRow() const {
+    const CellListCtrl* list = FileList();
+    const int row = list ? list->currentRow() : -1;
+    if (row < 0 || row >= list->GetItemCount() || !list->selectionModel()->isRowSelected(row, {})) return std::nullopt;
+    return RowSource(row);
 }
 
 SourceRow SourceFilesPage::RowSource(int row) const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "planning/command_builder.h"
@@ -53,6 +54,8 @@ public:
 
     // Every row in list order, ticked or not, as the command builder reads it.
     std::vector<SourceRow> Rows() const;
+    // The list's current row when it is selected (ticked or not): the row the user looks at.
+    std::optional<SourceRow> SelectedRow() const;
     // Clears the boxes of the rows of these paths.
     void Untick(const QStringList& paths);
     // When no row is ticked: tells the user so (a message box owned by `owner`) and answers true.

@@ -1,5 +1,6 @@
 #include "wizard_dialog.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -62,6 +63,8 @@ bool WizardDialog::ActivatePage(WizardPage& page) {
     page.is_active_ = true;
     OnSize();
     page.OnActivate();
+    // The focus of the page just hidden would fall to the next button of the wizard (About).
+    if (QWidget* main = page.MainControl()) main->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -166,6 +169,17 @@ void WizardDialog::CreatePageHolder() {
     page_scroll_->setWidget(new QWidget);  // the scroll area owns it
     page_scroll_->setGeometry(PageArea());
     page_scroll_->show();
+    // A control reached by its Alt key or by Tab comes into sight where the page scrolls.
+    // The whole control, not only a text cursor inside it (what the scroll area would look at).
+    QObject::connect(qApp, &QApplication::focusChanged, page_scroll_, [scroll = page_scroll_](QWidget*, QWidget* now) {
+        const QWidget* holder = scroll->widget();
+        if (!now || now->parentWidget() == holder || !holder->isAncestorOf(now)) return;
+        const QWidget* control = now;
+        while (control->parentWidget()->parentWidget() != holder) control = control->parentWidget();
+        const QRect area(control->mapTo(holder, QPoint(0, 0)), control->size());
+        constexpr int kMargin = 8;
+        scroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + kMargin, area.height() / 2 + kMargin);
+    });
 }
 
 QSize WizardDialog::LargestSize() const {

@@ -16,6 +16,17 @@ void WizardPage::OnEscape() {
     if (wizard_) wizard_->Escape();
 }
 
+QWidget* WizardPage::MainControl() const {
+    QWidget* page = Window();
+    if (!page) return nullptr;
+    // The focus chain runs in tab order through the whole window; the page's part starts after it.
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(page) && (widget->focusPolicy() & Qt::TabFocus))
+            return widget;
+    }
+    return nullptr;
+}
+
 QColor WizardPage::BackgroundColor() const { return QApplication::palette().color(QPalette::Base); }
 
 QWidget* WizardPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {

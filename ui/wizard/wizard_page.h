@@ -38,6 +38,9 @@ public:
     // Escape pressed while the page is shown; true when the page took it for itself, false lets
     // the wizard cancel.
     virtual bool OnEscapeKey() { return false; }
+    // The control that has the focus once the page is shown; the default is the first one Tab
+    // reaches on the page, null when none takes the focus.
+    virtual QWidget* MainControl() const;
 
 protected:
     void OnOK() override {}
