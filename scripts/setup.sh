@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth
   desktop-file-utils
+  fonts-dejavu-core
 )
 
 missing=()
