@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_shape.h"
+#include "planning/subtitle_choice.h"
 
 // A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
 struct SourceFrameRate {
@@ -35,6 +36,7 @@ struct SourceRow {
     PictureShape shape = {};          // of the first picture stream; unknown without one
     std::int64_t duration_us = -1;    // the container's duration; -1 unknown
     bool read = false;                // filled by read_source_row(): nothing is left to read
+    SubtitleChoice subtitles = {};    // burned into the picture; none unless the user chose some
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;
