@@ -185,6 +185,11 @@ struct EngineOptions {
     int scodec_copy = 0;
     int sn = 0;
     std::string slang;
+    // Subtitles burned into the picture: a text subtitle file, or the N-th subtitle track of the
+    // video's input (-1: none); with burnsubs_forced only the forced ones of that track.
+    std::string burnsubs;
+    int burnsubs_track = -1;
+    int burnsubs_forced = 0;
 
     // Timing, muxing, metadata and general
     int64_t t = 0;

@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils
   scdoc
   lintian appstream bash-completion
+  fonts-dejavu-core
 )
 
 missing=()

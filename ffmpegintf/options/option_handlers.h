@@ -35,6 +35,8 @@ void opt_audio_tag(const char* arg);
 void opt_new_video_stream(const char* arg);
 void opt_new_audio_stream(const char* arg);
 void opt_new_subtitle_stream(const char* arg);
+void opt_burn_subtitles(const char* arg);
+void opt_burn_subtitle_track(const char* arg);
 void opt_map(const char* arg);
 void opt_map_meta_data(const char* arg);
 int set_generic_option(const char* name, const char* value);

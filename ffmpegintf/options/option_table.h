@@ -57,7 +57,7 @@ struct OptionSpec {
     const char* argname;   // shown after the name in the help when the row takes an argument
 };
 
-// The 96 options in help order, "default" (the catch-all for library options) last, then the
+// The 99 options in help order, "default" (the catch-all for library options) last, then the
 // terminator row.
 extern const OptionSpec option_table[];
 

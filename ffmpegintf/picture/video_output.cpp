@@ -143,7 +143,7 @@ const AVFrame* format_picture(TargetStream& t, const AVFrame* in, AVFrame* view)
     }
     const InnerArea inner = inner_area(t);
     const bool scale = needs_scaling(t, view, inner);
-    if (!scale && !t.pad) return view;
+    if (!scale && !t.pad && !t.burn_in) return view;
     if (!ensure_scratch_picture(t)) return nullptr;
     AVFrame* scratch = t.scratch_picture.get();
     uint8_t* inner_data[4];
@@ -159,6 +159,9 @@ const AVFrame* format_picture(TargetStream& t, const AVFrame* in, AVFrame* view)
                       static_cast<AVPixelFormat>(view->format), inner.width, inner.height);
     }
     if (t.pad) paint_pad_bands(scratch, t);
+    // Drawn at the first output instant the picture is encoded for.
+    if (t.burn_in && !t.burn_in->draw(scratch, av_rescale_q(t.sync_position, t.enc->time_base, AV_TIME_BASE_Q)))
+        av_log(nullptr, AV_LOG_ERROR, "error drawing subtitles\n");
     return scratch;
 }
 

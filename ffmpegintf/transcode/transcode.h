@@ -9,6 +9,7 @@
 
 #include "sound/audio_encode_thread.h"
 #include "picture/deinterlace.h"
+#include "picture/subtitle_burn_in.h"
 #include "cvtr.h"
 #include "picture/tone_mapping.h"
 
@@ -106,6 +107,7 @@ struct TargetStream {
     FramePtr held_picture;            // the source picture shown until the next one comes
     int crop = 0, croptop = 0, cropleft = 0;
     int pad = 0, padtop = 0, padbottom = 0, padleft = 0, padright = 0;
+    std::unique_ptr<SubtitleBurnIn> burn_in;  // subtitles drawn into every encoded picture; null: none
 
     // Audio
     int audio_resample = 0;

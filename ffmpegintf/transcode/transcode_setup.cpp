@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sound/audio_output.h"
+#include "picture/burn_in_setup.h"
 #include "picture/colour_conversion.h"
 #include "files/mpeg4_colour_header.h"
 #include "picture/picture_rotation.h"
@@ -339,7 +340,10 @@ void prepare_targets(TranscodeRun& run, std::vector<std::string>& downmix) {
             source.needs_decoding = 1;
             prepare_pass_log(target, static_cast<int>(n));
         }
-        if (kind_of(stream) == AVMEDIA_TYPE_VIDEO) raise_encode_buffer_size(target);
+        if (kind_of(stream) == AVMEDIA_TYPE_VIDEO) {
+            raise_encode_buffer_size(target);
+            prepare_subtitle_burn_in(target, source, stream.stream_copy);
+        }
     }
 }
 

@@ -11,7 +11,8 @@ std::vector<std::string> smaller_picture_tokens(const RatePlan& rates, const Sou
         return {};
     ConversionSettings smaller = rates.settings;
     --smaller.picture_size;
-    return job_tokens(smaller, row.path, plan_picture(smaller, row.shape).fitted, engine_output_path, rates.source_rate);
+    return job_tokens(smaller, row.path, plan_picture(smaller, row.shape).fitted, engine_output_path, rates.source_rate,
+                      row.subtitles);
 }
 
 ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& row, OutputNamer& namer) {
@@ -32,7 +33,8 @@ ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& row,
     job.replace_existing = names.replace_existing;
     job.skip = names.skip;
 
-    job.tokens = job_tokens(job.settings, row.path, job.picture.fitted, job.engine_output_path, rates.source_rate);
+    job.tokens = job_tokens(job.settings, row.path, job.picture.fitted, job.engine_output_path, rates.source_rate,
+                      row.subtitles);
     rates.size_limit.smaller_picture_tokens = smaller_picture_tokens(rates, row, job.engine_output_path);
     job.size_limit = std::move(rates.size_limit);
     job.arguments = join_arguments(job.tokens);

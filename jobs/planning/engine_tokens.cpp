@@ -56,13 +56,23 @@ std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, cons
     return tokens;
 }
 
+// The subtitles go last among the options, before "-y" and the output.
+std::vector<std::string> with_subtitles(std::vector<std::string> tokens, const SubtitleChoice& subtitles) {
+    if (!subtitles.chosen()) return tokens;
+    const std::vector<std::string> options = subtitles.file.empty()
+                                                 ? std::vector<std::string>{"-burnsubs_track", number(subtitles.track)}
+                                                 : std::vector<std::string>{"-burnsubs", subtitles.file};
+    tokens.insert(tokens.end() - 2, options.begin(), options.end());
+    return tokens;
+}
+
 }  // namespace
 
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                     const FittedPicture& picture, const std::string& engine_output_path,
-                                    const SourceFrameRate& source_rate) {
+                                    const SourceFrameRate& source_rate, const SubtitleChoice& subtitles) {
     if (is_mp4_format(settings.file_format))
-        return mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate);
+        return with_subtitles(mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate), subtitles);
     std::vector<std::string> tokens{"cvtr", "-i", source_path, "-acodec"};
     if (settings.audio_format == AUDIO_AMR_NB) {
         tokens.push_back("amr_nb");
@@ -94,7 +104,7 @@ std::vector<std::string> job_tokens(const ConversionSettings& settings, const st
         "-y",
         engine_output_path,
     });
-    return tokens;
+    return with_subtitles(std::move(tokens), subtitles);
 }
 
 std::string join_arguments(const std::vector<std::string>& tokens) {

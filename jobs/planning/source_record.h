@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_shape.h"
+#include "planning/subtitle_choice.h"
 
 // A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
 struct SourceFrameRate {
@@ -38,6 +39,7 @@ struct SourceRow {
     // The rate the source's motion needs: an interlaced source's field rate, a varying source's
     // fastest stretch (at most 60 per second); unknown where it is frame_rate.
     SourceFrameRate motion_rate = {};
+    SubtitleChoice subtitles = {};    // burned into the picture; none unless the user chose some
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;

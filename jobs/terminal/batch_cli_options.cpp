@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "planning/size_limit.h"
+#include "planning/subtitle_choice.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
            name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
-           name == "--jobs" || find_choice_option(name) != nullptr;
+           name == "--jobs" || name == "--subtitles" || find_choice_option(name) != nullptr;
 }
 
 // The words of --if-exists, in the order of existing_files_choices().
@@ -234,6 +235,20 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         error = "invalid value \"" + values["--if-exists"] + "\" for --if-exists; allowed values: keep, replace, skip";
         return false;
     }
+    if (values.count("--subtitles")) {
+        // A track number or a language is checked against each file when it is read; a file once,
+        // here, for the whole batch.
+        const std::string& request = values["--subtitles"];
+        SubtitleChoice choice;
+        std::string reason;
+        if (names_subtitle_file(request) && !choose_subtitles(request, {}, choice, reason)) {
+            error = "invalid value \"" + request + "\" for --subtitles (" + reason +
+                    "); allowed values: none, a subtitle track number, a language code such as fr, fre or fra, "
+                    "or a .srt, .ass, .ssa or .vtt file";
+            return false;
+        }
+        options.subtitles = choice.file.empty() ? request : choice.file;
+    }
     if (options.files.empty()) {
         error = "no files to convert";
         return false;
@@ -284,6 +299,11 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --orientation ORIENTATION   MP4: " + allowed_values(orientation_choices()) + "; default \"" +
         orientation_choices().default_item() + "\"\n"
         "                              (a portrait source makes a portrait file); 3GP is always landscape\n"
+        "  --subtitles none|N|CODE|FILE\n"
+        "                              subtitles burned into the picture: none (the default), the\n"
+        "                              file's subtitle track N (0 is the first), its first track in the\n"
+        "                              language CODE (ISO 639, e.g. fr, fre or fra; none where a file has\n"
+        "                              no such track), or a .srt, .ass, .ssa or .vtt FILE for every file\n"
         "  --if-exists keep|replace|skip\n"
         "                              when FOLDER already holds a file of the same name: keep both\n"
         "                              (the new one is named \"title (2)\" and so on; the default),\n"

@@ -12,6 +12,7 @@ struct BatchCliOptions {
     bool show_help = false;
     bool dry_run = false;            // tell what would be made and how big, convert nothing
     int simultaneous_jobs = 0;       // --jobs N; 0: one per usable core
+    std::string subtitles;           // --subtitles: "none", a track number, a language or a file; empty: none
 };
 
 // The most jobs --jobs accepts.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "temp_dir.h"
 #include "terminal/batch_cli_options.h"
 
 namespace {
@@ -100,6 +103,21 @@ TEST(BatchCliOptions, JobsDefaultsToTheCoresAndTakesEitherSpelling) {
     }
 }
 
+TEST(BatchCliOptions, SubtitlesKeepTracksAndLanguagesForEachFileAndAFileWhole) {
+    for (const std::string request : {"none", "1", "fre"}) {
+        BatchCliOptions options;
+        std::string error;
+        ASSERT_TRUE(parse({"-o", "out", "--subtitles", request, "a.avi"}, options, error)) << error;
+        EXPECT_EQ(options.subtitles, request);
+    }
+    BatchCliOptions options;
+    std::string error;
+    TempDir dir;
+    std::ofstream(dir.file("film.srt")) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
+    ASSERT_TRUE(parse({"-o", "out", "--subtitles=" + dir.file("film.srt"), "a.avi"}, options, error)) << error;
+    EXPECT_EQ(options.subtitles, dir.file("film.srt"));
+}
+
 TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"-o", "out", "--sample-rate", "44000", "a.avi"}, "\"8000\", \"11025\""},
@@ -119,6 +137,8 @@ TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
         {{"-o", "out", "--jobs", "0", "a.avi"}, "for --jobs; allowed values: a whole number from 1 to 64"},
         {{"-o", "out", "--max-size", "300Q", "a.avi"}, "for --max-size; allowed values: a size such as 300K, 16M or 1.5G (K = 1000 bytes"},
         {{"-o", "out", "-j", "2x", "a.avi"}, "for --jobs"},
+        {{"-o", "out", "--subtitles", "/no/such/film.srt", "a.avi"}, "for --subtitles (no subtitle file /no/such/film.srt)"},
+        {{"-o", "out", "--subtitles", "notes.txt", "a.avi"}, "a language code such as fr, fre or fra, or a .srt"},
         {{"-o", "out", "--jobs=", "a.avi"}, "for --jobs"},
         {{"-o", "out", "a.avi", "--video-bit-rate"}, "needs a value"},
         {{"a.avi"}, "-o FOLDER"},
