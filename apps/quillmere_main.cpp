@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/batch_cli.h"
+#include "user_presets.h"
 #include "wizard_app.h"
 
 namespace {
@@ -28,7 +29,7 @@ void print_usage() {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--batch") == 0) return run_batch_cli(argc, argv);
+        if (std::strcmp(argv[i], "--batch") == 0) return run_batch_cli(argc, argv, LoadUserPresets());
     }
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         print_usage();

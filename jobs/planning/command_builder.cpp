@@ -6,11 +6,10 @@ namespace {
 // pictures that the first pass shows too busy for the budget.
 std::vector<std::string> smaller_picture_tokens(const RatePlan& rates, const SourceRow& row,
                                                 const std::string& engine_output_path) {
-    if (rates.size_limit.limit_bytes <= 0 || is_mp4_format(rates.settings.file_format) ||
-        rates.settings.picture_size <= 0)
-        return {};
+    const int smaller_size = next_smaller_picture_size(rates.settings.file_format, rates.settings.picture_size);
+    if (rates.size_limit.limit_bytes <= 0 || is_mp4_format(rates.settings.file_format) || smaller_size < 0) return {};
     ConversionSettings smaller = rates.settings;
-    --smaller.picture_size;
+    smaller.picture_size = smaller_size;
     return job_tokens(smaller, row.path, plan_picture(smaller, row.shape).fitted, engine_output_path, rates.source_rate,
                       row.subtitles);
 }

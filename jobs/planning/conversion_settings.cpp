@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -29,7 +30,8 @@ const ChoiceList& audio_format_choices(int file_format) {
 }
 
 const ChoiceList& picture_size_choices(int file_format) {
-    static const ChoiceList list{{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288"}, 1};
+    // 320 x 240 came after the others and stands last, so that every older size keeps its position.
+    static const ChoiceList list{{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288", "320 x 240"}, 1};
     static const ChoiceList mp4{{"320 x 240", "480 x 360", "640 x 360", "854 x 480", "1280 x 720"}, 4};
     return is_mp4_format(file_format) ? mp4 : list;
 }
@@ -111,6 +113,22 @@ void apply_file_format(ConversionSettings& settings, int file_format) {
     settings.frame_rate = frame_rate_choices(file_format).default_index;
     settings.picture_size = picture_size_choices(file_format).default_index;
     settings.video_bit_rate = default_video_bit_rate(file_format, settings.picture_size);
+}
+
+int next_smaller_picture_size(int file_format, int picture_size) {
+    const ChoiceList& sizes = picture_size_choices(file_format);
+    if (picture_size < 0 || picture_size >= static_cast<int>(sizes.items.size())) return -1;
+    // Item texts start with "W x H". Only sizes ahead of it in the list count, so that a size
+    // appended later never becomes the step down from an older one and their plans stay as they were.
+    const auto area = [&](int index) {
+        const std::string& item = sizes.items[static_cast<size_t>(index)];
+        return std::atoi(item.c_str()) * std::atoi(item.c_str() + item.find('x') + 1);
+    };
+    int best = -1;
+    for (int index = 0; index < picture_size; ++index) {
+        if (area(index) < area(picture_size) && (best < 0 || area(index) > area(best))) best = index;
+    }
+    return best;
 }
 
 void apply_picture_size(ConversionSettings& settings, int picture_size) {

@@ -68,7 +68,7 @@ bool is_mp4_format(int file_format);
 // The lists of a file format; any format other than FILE_FORMAT_MP4 gets the 3GP lists.
 const ChoiceList& file_format_choices();                                      // "3GPP", "3GPP2", "MP4 (H.264 + AAC)"
 const ChoiceList& audio_format_choices(int file_format = FILE_FORMAT_3GPP);   // 3GP: "AAC-LC", "AMR-NB"; MP4: "AAC-LC"
-const ChoiceList& picture_size_choices(int file_format = FILE_FORMAT_3GPP);   // 3GP: "128 x 96 SubQCIF" ... "352 x 288"
+const ChoiceList& picture_size_choices(int file_format = FILE_FORMAT_3GPP);   // 3GP: "128 x 96 SubQCIF" ... "352 x 288", "320 x 240"
 const ChoiceList& frame_rate_choices(int file_format = FILE_FORMAT_3GPP);     // "5" ... "30 (NTSC)"; MP4 adds "Same as source"
 const ChoiceList& video_bit_rate_choices(int file_format = FILE_FORMAT_3GPP); // 3GP: "40" ... "1200"; MP4: "300" ... "4000"
 const ChoiceList& zoom_mode_choices();                                        // "LetterBox", "Pan & Scan", "Stretch"
@@ -99,6 +99,11 @@ void apply_audio_format(ConversionSettings& settings, int audio_format);
 // bit rate) is reset to the new format's defaults; between 3GPP and 3GPP2 the choices stay.
 // Output folder, volume, zoom mode and orientation never change.
 void apply_file_format(ConversionSettings& settings, int file_format);
+
+// The size a size-limited job steps down to from the one at `picture_size`: the largest size ahead
+// of it in the format's list that is smaller in area, or -1 when there is none (352 x 288 steps to
+// 176 x 144 as before 320 x 240 was added; 320 x 240 steps to 176 x 144 too).
+int next_smaller_picture_size(int file_format, int picture_size);
 
 // Sets `picture_size`; with MP4 the video bit rate becomes the one that suits the size.
 void apply_picture_size(ConversionSettings& settings, int picture_size);

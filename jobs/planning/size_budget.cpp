@@ -80,8 +80,9 @@ bool lower_frame_rate(ConversionSettings& settings, const SourceFrameRate& sourc
 }
 
 bool lower_picture_size(ConversionSettings& settings) {
-    if (settings.picture_size <= 0) return false;
-    --settings.picture_size;
+    const int smaller = next_smaller_picture_size(settings.file_format, settings.picture_size);
+    if (smaller < 0) return false;
+    settings.picture_size = smaller;
     return true;
 }
 

@@ -109,6 +109,8 @@ void list_made_files(const std::vector<ConversionJob>& jobs, const std::vector<J
 // Lists what the batch would make, in command-line order, and converts nothing. Returns 0 when
 // every file could be read and none is refused for its size limit.
 int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
+    if (!options.preset_name.empty())
+        std::printf("Preset \"%s\": %s\n", TerminalBatchView::escaped(options.preset_name).c_str(), preset_summary(options.settings).c_str());
     const std::vector<ConversionJob> jobs = plan_jobs(options.settings, sources.rows);
     std::int64_t total = 0;
     int converted = 0, unreadable = 0, refused = 0;
@@ -147,16 +149,20 @@ int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
 
 }  // namespace
 
-int run_batch_cli(int argc, char** argv) {
+int run_batch_cli(int argc, char** argv, const std::vector<Preset>& user_presets) {
     const std::string program = program_name(argc > 0 ? argv[0] : nullptr);
     BatchCliOptions options;
     std::string error;
-    if (!parse_batch_cli_options(argc, argv, options, error)) {
+    if (!parse_batch_cli_options(argc, argv, options, error, user_presets)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
     if (options.show_help) {
         std::fputs(batch_cli_help(program).c_str(), stdout);
+        return 0;
+    }
+    if (options.list_presets) {
+        std::fputs(preset_list_text(user_presets).c_str(), stdout);
         return 0;
     }
 

@@ -107,7 +107,7 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
            name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
-           name == "--jobs" || name == "--subtitles" || find_choice_option(name) != nullptr;
+           name == "--jobs" || name == "--subtitles" || name == "--preset" || find_choice_option(name) != nullptr;
 }
 
 // The words of --if-exists, in the order of existing_files_choices().
@@ -137,12 +137,55 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The options a preset sets, which one given before --preset loses to it.
+bool is_preset_option(const std::string& name) {
+    return name == "--file-format" || name == "--audio-format" || name == "--volume" || name == "--max-size" ||
+           find_choice_option(name) != nullptr;
+}
+
+std::string preset_names(const std::vector<Preset>& presets) {
+    std::string text;
+    for (const Preset& preset : presets) text += (text.empty() ? "\"" : ", \"") + preset.name + "\"";
+    return text;
+}
+
+// Puts the preset named by --preset under `settings`, dropping the options it overrides.
+bool apply_preset_option(std::map<std::string, std::string>& values, const std::map<std::string, int>& positions,
+                         const std::vector<Preset>& user_presets, BatchCliOptions& options, std::string& error) {
+    if (!values.count("--preset")) return true;
+    const std::vector<Preset> presets = all_presets(user_presets);
+    const std::string& name = values["--preset"];
+    const int found = find_preset(presets, name);
+    if (found < 0) {
+        error = std::string(found == PRESET_AMBIGUOUS ? "ambiguous" : "unknown") + " preset \"" + name +
+                "\"; presets: " + preset_names(presets);
+        return false;
+    }
+    const Preset& preset = presets[static_cast<size_t>(found)];
+    options.preset_name = preset.name;
+    options.settings = with_preset(options.settings, preset.settings);
+    const int preset_position = positions.at("--preset");
+    for (const auto& [option, position] : positions)
+        if (position < preset_position && is_preset_option(option)) values.erase(option);
+    return true;
+}
+
 }  // namespace
 
-bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, std::string& error) {
+std::string preset_list_text(const std::vector<Preset>& user_presets) {
+    std::string text;
+    for (const Preset& preset : all_presets(user_presets))
+        text += preset.name + (preset.built_in ? "" : " (own)") + ": " + preset_summary(preset.settings) + "\n";
+    return text;
+}
+
+bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, std::string& error,
+                             const std::vector<Preset>& user_presets) {
     // Options are collected first and applied after the file format and the audio format, whose
-    // lists the other options are checked against, whatever order they were given in.
+    // lists the other options are checked against, whatever order they were given in; a preset
+    // goes under them all.
     std::map<std::string, std::string> values;
+    std::map<std::string, int> positions;
     bool only_files = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -156,14 +199,19 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         } else if (argument == "-h" || argument == "--help") {
             options.show_help = true;
             return true;
+        } else if (argument == "--list-presets") {
+            options.list_presets = true;
+            return true;
         } else if (const size_t equals = argument.find('='); equals != std::string::npos &&
                                                               is_value_option(argument.substr(0, equals))) {
             values[argument.substr(0, equals)] = argument.substr(equals + 1);
+            positions[argument.substr(0, equals)] = i;
         } else if (is_value_option(argument)) {
             if (i + 1 >= argc) {
                 error = "option " + argument + " needs a value";
                 return false;
             }
+            positions[argument] = i;
             values[argument] = argv[++i];
         } else {
             error = "unknown option " + argument + " (see --help)";
@@ -171,6 +219,7 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         }
     }
 
+    if (!apply_preset_option(values, positions, user_presets, options, error)) return false;
     ConversionSettings& settings = options.settings;
     const std::string folder = values.count("-o") ? values["-o"] : values["--output-folder"];
     settings.output_folder = trimmed(folder);
@@ -281,7 +330,7 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --volume N                  " + std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX) +
         "; default 0 (unchanged)\n"
         "  --picture-size SIZE         " + allowed_values(picture_size_choices()) +
-        " (or 128x96, 176x144, 352x288); default \"176 x 144 QCIF\"\n"
+        " (or 128x96, 176x144, 352x288, 320x240); default \"176 x 144 QCIF\"\n"
         "                              MP4: " + allowed_values(picture_size_choices(FILE_FORMAT_MP4)) +
         " (or WxH); default \"" + picture_size_choices(FILE_FORMAT_MP4).default_item() + "\"\n"
         "  --frame-rate FPS            " + allowed_values(frame_rate_choices()) + "; default \"15\"\n"
@@ -304,6 +353,9 @@ std::string batch_cli_help(const std::string& program_name) {
         "                              file's subtitle track N (0 is the first), its first track in the\n"
         "                              language CODE (ISO 639, e.g. fr, fre or fra; none where a file has\n"
         "                              no such track), or a .srt, .ass, .ssa or .vtt FILE for every file\n"
+        "  --preset NAME               start from a preset (name or its unique beginning, any case):\n"
+        "                              it sets every option above; options after it change it\n"
+        "  --list-presets              list the presets and what each sets, and convert nothing\n"
         "  --if-exists keep|replace|skip\n"
         "                              when FOLDER already holds a file of the same name: keep both\n"
         "                              (the new one is named \"title (2)\" and so on; the default),\n"

@@ -30,7 +30,7 @@ struct FitCase {
 };
 
 TEST(FitPicture, ZoomTable) {
-    constexpr int SUBQCIF = 0, QCIF = 1, CIF = 2;
+    constexpr int SUBQCIF = 0, QCIF = 1, CIF = 2, QVGA = 3;
     using enum ZoomMode;
     const FitCase cases[] = {
         {640, 480, QCIF, LetterBox, 176, 132, 6, 0},
@@ -51,6 +51,13 @@ TEST(FitPicture, ZoomTable) {
         {352, 288, CIF, PanAndScan, 352, 288, 0, 0},
         {480, 640, QCIF, Stretch, 176, 144, 0, 0},
         {1280, 720, CIF, Stretch, 352, 288, 0, 0},
+        {640, 480, QVGA, LetterBox, 320, 240, 0, 0},
+        {1280, 720, QVGA, LetterBox, 320, 180, 30, 0},
+        {1280, 720, QVGA, PanAndScan, 640, 240, 0, 160},
+        // Narrower than 4:3: bands at the sides, or rows cut (see NarrowSourcesIn3gp... below).
+        {720, 576, QVGA, LetterBox, 300, 240, 0, 0},
+        {352, 288, QVGA, PanAndScan, 320, 264, 0, 0},
+        {480, 640, QVGA, Stretch, 320, 240, 0, 0},
         // Unknown source size (the probe found no picture): the target as it is.
         {0, 0, QCIF, LetterBox, 176, 144, 0, 0},
         {640, 0, QCIF, PanAndScan, 176, 144, 0, 0},

@@ -63,7 +63,7 @@ struct FormatLists {
 TEST(ConversionSettings, ListsFollowTheFileFormat) {
     const std::vector<std::string> aac_3gp_rates{"8000", "11025", "12000", "16000", "22050",
                                                  "24000", "32000", "44100", "48000"};
-    const std::vector<std::string> sizes_3gp{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288"};
+    const std::vector<std::string> sizes_3gp{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288", "320 x 240"};
     const FormatLists cases[] = {
         {FILE_FORMAT_3GPP, {"AAC-LC", "AMR-NB"}, sizes_3gp, "176 x 144 QCIF", "30 (NTSC)", "15", "40", "1200",
          aac_3gp_rates, "48"},
@@ -167,3 +167,25 @@ TEST(ChoiceList, IndexOfFindsExactItemsOnly) {
 }
 
 }  // namespace
+
+TEST(ConversionSettings, NextSmallerPictureSizeStepsToTheLargestSmallerOneBeforeIt) {
+    struct Case {
+        int file_format;
+        std::string from, to;  // to empty: none smaller
+    };
+    const Case cases[] = {
+        {FILE_FORMAT_3GPP, "352 x 288", "176 x 144 QCIF"},
+        {FILE_FORMAT_3GPP, "320 x 240", "176 x 144 QCIF"},
+        {FILE_FORMAT_3GPP2, "176 x 144 QCIF", "128 x 96 SubQCIF"},
+        {FILE_FORMAT_3GPP, "128 x 96 SubQCIF", ""},
+        {FILE_FORMAT_MP4, "640 x 360", "480 x 360"},
+        {FILE_FORMAT_MP4, "320 x 240", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const ChoiceList& sizes = picture_size_choices(c.file_format);
+        const int next = next_smaller_picture_size(c.file_format, sizes.index_of(c.from));
+        EXPECT_EQ(next, c.to.empty() ? -1 : sizes.index_of(c.to));
+    }
+    EXPECT_EQ(next_smaller_picture_size(FILE_FORMAT_3GPP, 9), -1);
+}

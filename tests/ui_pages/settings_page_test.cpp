@@ -133,7 +133,7 @@ TEST_F(Settings, FileFormatSwitchesTheListsAndTheirDefaults) {
     EXPECT_EQ(settings.Settings().sample_rate, "44100");
 
     Combo(SettingsPage::kFileFormatId)->setCurrentText("3GPP2");
-    EXPECT_EQ(Items(SettingsPage::kPictureSizeId), (QStringList{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288"}));
+    EXPECT_EQ(Items(SettingsPage::kPictureSizeId), (QStringList{"128 x 96 SubQCIF", "176 x 144 QCIF", "352 x 288", "320 x 240"}));
     EXPECT_EQ(Chosen(SettingsPage::kPictureSizeId), "176 x 144 QCIF");
     EXPECT_EQ(Chosen(SettingsPage::kVideoBitRateId), "200");
     EXPECT_EQ(Chosen(SettingsPage::kFrameRateId), "15");

@@ -299,7 +299,7 @@ TEST_F(WizardShell, EnterMeansNextAndEscapeAnywhereCancels) {
 TEST_F(WizardShell, WizardWindowFollowsItsTemplate) {
     Start();
     EXPECT_EQ(wizard.Window()->windowTitle(), "Quillmere 3GP Video Converter");
-    const QSize template_size = wizard.MapDialogRect(QRect(0, 0, 460, 300)).size();
+    const QSize template_size = wizard.MapDialogRect(QRect(0, 0, 460, 318)).size();
     // A screen too small for the template takes the window at the screen's size.
     EXPECT_EQ(wizard.Window()->size(), template_size.boundedTo(wizard.LargestSize()));
     wizard.Window()->resize(template_size);
@@ -312,7 +312,7 @@ TEST_F(WizardShell, WizardWindowFollowsItsTemplate) {
         auto* button = wizard.Control<QPushButton>(b.id);
         ASSERT_NE(button, nullptr) << b.text;
         EXPECT_EQ(button->text(), b.text);
-        EXPECT_EQ(button->geometry(), wizard.MapDialogRect(QRect(b.x, 278, 50, 14))) << b.text;
+        EXPECT_EQ(button->geometry(), wizard.MapDialogRect(QRect(b.x, 296, 50, 14))) << b.text;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QSlider>
 #include <QSpinBox>
@@ -19,6 +20,7 @@
 #include "history_combo.h"
 #include "message_box.h"
 #include "picture_preview.h"
+#include "preset_chooser.h"
 #include "preview_frame_loader.h"
 #include "remembered_settings.h"
 #include "shown_texts.h"
@@ -77,6 +79,8 @@ std::string selected_text(const QComboBox* combo) { return combo ? combo->curren
 }  // namespace
 
 SettingsPage::SettingsPage() : WizardPage(137) {}
+
+SettingsPage::~SettingsPage() = default;
 
 CHistoryCombo* SettingsPage::FolderBox() const { return Control<CHistoryCombo>(kOutputFolderId); }
 
@@ -139,7 +143,28 @@ bool SettingsPage::OnInitDialog() {
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setRange(1, MaxSimultaneousJobs());
     settings_ = LoadRememberedSettings();
     ShowChoices(settings_, RememberedSimultaneousJobs());
+    ConnectPresets();
     return true;
+}
+
+void SettingsPage::ConnectPresets() {
+    presets_ = std::make_unique<PresetChooser>(
+        Window(),
+        PresetChooser::Controls{Combo(kPresetId), Control<QPushButton>(kSavePresetId), Control<QPushButton>(kRenamePresetId),
+                                Control<QPushButton>(kDeletePresetId)},
+        [this] { return ShownSettings(); },
+        [this](const ConversionSettings& chosen) {
+            const QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId);
+            ShowChoices(chosen, jobs ? jobs->value() : RememberedSimultaneousJobs());
+        });
+    const auto refresh = [this] { presets_->Refresh(); };
+    for (int id : {kFileFormatId, kAudioFormatId, kSampleRateId, kAudioBitRateId, kChannelsId, kPictureSizeId, kFrameRateId,
+                   kVideoBitRateId, kZoomModeId, kOrientationId}) {
+        if (QComboBox* combo = Combo(id)) QObject::connect(combo, &QComboBox::currentIndexChanged, Window(), refresh);
+    }
+    if (QComboBox* limit = Combo(kSizeLimitId)) QObject::connect(limit, &QComboBox::currentTextChanged, Window(), refresh);
+    if (QSlider* volume = Control<QSlider>(kVolumeId)) QObject::connect(volume, &QSlider::valueChanged, Window(), refresh);
+    presets_->Load();
 }
 
 void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneous_jobs) {
@@ -279,6 +304,7 @@ bool SettingsPage::OnDeactivate() {
     if (CHistoryCombo* box = FolderBox()) box->SaveHistory();
     UpdateData();
     SaveRememberedSettings(settings_);
+    if (presets_) presets_->Remember();
     if (const QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) SaveSimultaneousJobs(jobs->value());
     return true;
 }

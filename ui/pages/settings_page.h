@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "planning/conversion_settings.h"
 #include "wizard_page.h"
 
 class CHistoryCombo;
+class PresetChooser;
 class PicturePreview;
 class PreviewFrameLoader;
 class QComboBox;
@@ -40,8 +42,13 @@ public:
     static constexpr int kOrientationId = 1046;
     static constexpr int kSizeLimitId = 1044;
     static constexpr int kSizeLimitNoteId = 1045;
+    static constexpr int kPresetId = 1052;
+    static constexpr int kSavePresetId = 1053;
+    static constexpr int kRenamePresetId = 1054;
+    static constexpr int kDeletePresetId = 1055;
 
     SettingsPage();
+    ~SettingsPage() override;
 
     // The choices as last taken from the controls when the page was left (those remembered in
     // the profile, or the defaults, before that; the output folder then empty).
@@ -65,6 +72,8 @@ public:
     PicturePreview* Preview() const;
     // The source file the preview shows or is reading; empty when no file is ticked.
     QString PreviewSource() const;
+    // The "Preset:" list and its buttons; null before the page window exists.
+    PresetChooser* Presets() const { return presets_.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -73,6 +82,8 @@ protected:
 
 private:
     void FillChoices();
+    // Creates the preset chooser over its controls and has every choice refresh it.
+    void ConnectPresets();
     // Refills every list that depends on the file format with the shown format's lists.
     void FillFormatChoices();
     // Refills the dependent lists with their defaults when the new format has other lists.
@@ -99,4 +110,5 @@ private:
     ConversionSettings settings_;
     int shown_format_ = FILE_FORMAT_3GPP;  // the file format whose lists the controls hold
     PreviewFrameLoader* loader_ = nullptr;  // owned by the page window
+    std::unique_ptr<PresetChooser> presets_;
 };
