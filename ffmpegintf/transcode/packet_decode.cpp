@@ -206,11 +206,36 @@ void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vec
     output_picture(sources, position, targets, picture);
 }
 
+// Whether the input's timeline was moved earlier than its own start ("-ss" before it seeks to a
+// key frame ahead of the asked time): what it holds before 0 belongs to no output.
+bool starts_inside_input(const SourceStream& source) {
+    const InputFile* input = engine.input_files[source.file_index].get();
+    const int64_t start = input && input->ctx->start_time != AV_NOPTS_VALUE ? input->ctx->start_time : 0;
+    return engine.input_ts_offsets[source.file_index] < -start;
+}
+
+// Sound decoded from before the output's start is cut at that instant, sample exact, as the
+// pictures before it are dropped: a part starts with the sound of its first picture.
+bool cut_before_start(SourceStream& source, const uint8_t*& data, int& size) {
+    const int64_t time = presentation_time(source);
+    if (time == AV_NOPTS_VALUE || time >= 0 || source.block_rate <= 0 || source.block_channels <= 0 ||
+        !starts_inside_input(source))
+        return true;
+    const int frame_bytes = 2 * source.block_channels;
+    const int64_t early = av_rescale(-time, source.block_rate, AV_TIME_BASE);
+    const int cut = static_cast<int>(std::min<int64_t>(early * frame_bytes, size));
+    data += cut;
+    size -= cut;
+    source.unit_time = time + av_rescale(cut / frame_bytes, AV_TIME_BASE, source.block_rate);
+    return size > 0;
+}
+
 void dispatch_samples(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
                       const uint8_t* data, int size) {
     SourceStream& source = sources[position];
     emulate_rate(source);
     if (!past_start_offset(source)) return;
+    if (!cut_before_start(source, data, size)) return;
     for (TargetStream& target : targets) {
         if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_AUDIO) continue;
         output_audio(output_of(target), target, source, data, size);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "picture_shape.h"
+#include "stream_tracks.h"
+#include "subtitle_files.h"
 
 // A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
 struct SourceFrameRate {
@@ -22,6 +24,15 @@ struct SourceStreams {
     bool audio = true;
 };
 
+// What the user chose for one file; the defaults change nothing.
+struct ClipChoices {
+    std::int64_t start_us = 0;  // the part begins here, from the file's own start
+    std::int64_t end_us = -1;   // and ends here; -1: at the file's end
+    int sound_track = -1;       // position in SourceRow::tracks.sound; -1: the default choice
+
+    bool has_range() const { return start_us > 0 || end_us >= 0; }
+};
+
 // One row of a source list: the source record and the user's tick.
 struct SourceRow {
     std::string path;           // full source path, as listed ("Name")
@@ -35,6 +46,9 @@ struct SourceRow {
     PictureShape shape = {};          // of the first picture stream; unknown without one
     std::int64_t duration_us = -1;    // the container's duration; -1 unknown
     bool read = false;                // filled by read_source_row(): nothing is left to read
+    StreamTracks tracks = {};         // the picture stream, sound and subtitle tracks
+    std::vector<SubtitleFile> subtitle_files = {};  // beside the source under its name
+    ClipChoices choices = {};         // the user's, for this file
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;
@@ -47,7 +61,7 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
                      PictureShape* shape = nullptr);
 
 // The rows with what was not read yet filled in from one opening of each such file: the picture
-// shape, the duration and an unknown frame rate. Texts, streams and bit rates stay as given; a
+// shape, the duration, the tracks and an unknown frame rate. Texts, streams and bit rates stay as given; a
 // file that cannot be read leaves its row as it is. Rows made by read_source_row() are passed on
 // untouched.
 std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows);

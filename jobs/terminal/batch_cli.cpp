@@ -54,7 +54,7 @@ struct ProbedSources {
     std::vector<TerminalBatchView::Entry> entries;    // every file, as given on the command line
 };
 
-ProbedSources probe_sources(const std::vector<std::string>& files) {
+ProbedSources probe_sources(const std::vector<std::string>& files, const ClipChoices& choices) {
     ProbedSources sources;
     for (const std::string& file : files) {
         SourceRow row;
@@ -63,6 +63,7 @@ ProbedSources probe_sources(const std::vector<std::string>& files) {
             sources.entries.push_back({file, "cannot read the file: " + error});
             continue;
         }
+        row.choices = choices;
         sources.rows.push_back(std::move(row));
         sources.entries.push_back({file, {}});
     }
@@ -161,12 +162,12 @@ int run_batch_cli(int argc, char** argv) {
     // reads itself while it looks at the files would only break the lines and bars. Each file
     // that cannot be read gets its own line with the reason instead.
     av_log_set_level(AV_LOG_QUIET);
-    if (options.dry_run) return dry_run(options, probe_sources(options.files));
+    if (options.dry_run) return dry_run(options, probe_sources(options.files, options.choices));
     if (!make_output_folder(options.settings.output_folder, program)) return 1;
 
     const StopSignalCatcher stop_signal;
     const bool is_terminal = isatty(fileno(stdout)) != 0;
-    const ProbedSources sources = probe_sources(options.files);
+    const ProbedSources sources = probe_sources(options.files, options.choices);
     TerminalBatchView view(stdout, is_terminal, sources.entries);
     const std::vector<ConversionJob> jobs = build_jobs(options.settings, sources.rows);
     const std::vector<JobResult> results = run_jobs(jobs, view, options.simultaneous_jobs, stop_signal);

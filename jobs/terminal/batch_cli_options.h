@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planning/conversion_settings.h"
+#include "planning/source_record.h"
 
 struct BatchCliOptions {
     ConversionSettings settings;     // defaults as a fresh settings page, then the options
@@ -12,6 +13,7 @@ struct BatchCliOptions {
     bool show_help = false;
     bool dry_run = false;            // tell what would be made and how big, convert nothing
     int simultaneous_jobs = 0;       // --jobs N; 0: one per usable core
+    ClipChoices choices;             // --start, --end or --duration, --audio-track: for every file
 };
 
 // The most jobs --jobs accepts.
