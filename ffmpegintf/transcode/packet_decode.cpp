@@ -46,6 +46,9 @@ int64_t picture_duration(const SourceStream& source, int64_t duration) {
     return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
 }
 
+// The end of the recording time ("-t"), on the outputs' timeline; AV_NOPTS_VALUE without one.
+int64_t recording_end() { return engine.t > 0 ? engine.ss + engine.t : AV_NOPTS_VALUE; }
+
 bool past_start_offset(const SourceStream& source) {
     return engine.ss == 0 || presentation_time(source) >= engine.ss;
 }
@@ -166,6 +169,8 @@ void output_picture(std::vector<SourceStream>& sources, int position, std::vecto
     }
     emulate_rate(source);
     if (!past_start_offset(source)) return;
+    // A picture from the recording time's end on is not shown: the one before it stands to the end.
+    if (const int64_t end = recording_end(); end != AV_NOPTS_VALUE && presentation_time(source) >= end) return;
     for (TargetStream& target : targets) {
         if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO) continue;
         int frame_size = 0;
@@ -230,12 +235,26 @@ bool cut_before_start(SourceStream& source, const uint8_t*& data, int& size) {
     return size > 0;
 }
 
+// Sound past the recording time is cut at that instant, sample exact, so that a part ends where
+// its pictures do instead of a block or two later.
+bool cut_at_recording_end(const SourceStream& source, int& size) {
+    const int64_t end = recording_end();
+    const int64_t time = presentation_time(source);
+    if (end == AV_NOPTS_VALUE || time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0)
+        return true;
+    if (time >= end) return false;
+    const int frame_bytes = 2 * source.block_channels;
+    const int64_t room = av_rescale(end - time, source.block_rate, AV_TIME_BASE) * frame_bytes;
+    if (room < size) size = static_cast<int>(room);
+    return size > 0;
+}
+
 void dispatch_samples(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
                       const uint8_t* data, int size) {
     SourceStream& source = sources[position];
     emulate_rate(source);
     if (!past_start_offset(source)) return;
-    if (!cut_before_start(source, data, size)) return;
+    if (!cut_before_start(source, data, size) || !cut_at_recording_end(source, size)) return;
     for (TargetStream& target : targets) {
         if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_AUDIO) continue;
         output_audio(output_of(target), target, source, data, size);

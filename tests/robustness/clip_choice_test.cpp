@@ -33,6 +33,8 @@ void write_cue_source(const std::string& path) {
     TimedAudio audio;
     audio.sample_rate = 44100;
     audio.pieces = {{0, source_length}};
+    // The encoder's priming behind an edit list, as cameras write it: the beeps sound on time.
+    audio.keep_priming = true;
     clip.audios = {audio};
     clip.cues.starts = cue_starts;
     write_timed_clip(clip, path);
@@ -101,7 +103,9 @@ TEST(ClipPart, StartPastTheEndRefusesTheRow) {
     const std::vector<ConversionJob> jobs =
         plan_jobs(job_settings(AUDIO_AAC_LC, ZoomMode::LetterBox, outputs.path()), {row});
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs.front().size_limit.refusal, "the start 0:05 is past the end of the file (0:04)");
+    // The file lasts as long as its longest stream, a little over 4 s.
+    EXPECT_EQ(jobs.front().size_limit.refusal.rfind("the start 0:05 is past the end of the file (0:04", 0), 0u)
+        << jobs.front().size_limit.refusal;
 }
 
 struct TrackCase {
