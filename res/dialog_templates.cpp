@@ -116,6 +116,8 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, QStringLiteral("&Vol:"), 20, 210, 20, 8},
         {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 210, 24, 8},
         {1031, ControlKind::Slider, {}, 72, 208, 96, 12, 0, audio_box},
+        {kNoId, ControlKind::Text, QStringLiteral("Preferred lan&guage:"), 20, 228, 76, 8},
+        {1053, ControlKind::ComboBox, {}, 98, 226, 48, 30, 0, audio_box},
         {kNoId, ControlKind::GroupBox, QStringLiteral("Video settings"), 180, 121, 162, 141, 0, video_group},
         {kNoId, ControlKind::Text, QStringLiteral("&Dimension:"), 188, 138, 50, 8, 0, video_label},
         {1036, ControlKind::ComboBox, {}, 240, 136, 74, 30, 0, video_box},
