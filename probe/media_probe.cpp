@@ -62,7 +62,8 @@ std::string format_duration(int64_t duration_us) {
 }
 
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error, PictureShape* shape, MediaLength* length) {
+                      std::string* error, PictureShape* shape, MediaLength* length,
+                      StreamTracks* tracks) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVInputFormat* format = input->iformat;
@@ -85,6 +86,7 @@ bool probe_media_info(const std::string& path, std::string& type_text, std::stri
         for (unsigned i = 0; i < input->nb_streams; ++i)
             length->has_audio = length->has_audio || input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
     }
+    if (tracks) *tracks = list_stream_tracks(input.get());
     return true;
 }
 

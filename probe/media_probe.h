@@ -6,6 +6,7 @@
 #include <string>
 
 #include "picture_shape.h"
+#include "stream_tracks.h"
 
 // The duration text shown for a container that reports no duration; duration_seconds() reads it
 // as 0.
@@ -38,11 +39,12 @@ struct MediaLength {
 
 // Fills type_text with the container's long name and duration_text with format_duration() of its
 // duration, `shape` (if given) as probe_picture_shape() does, left as it is without a video
-// stream, and `length` (if given). Returns false when the file cannot be opened or its stream
+// stream, `length` and `tracks` (if given). Returns false when the file cannot be opened or its stream
 // information cannot be read; the texts, `shape` and `length` are then left as they were and
 // `error` (if given) receives the reason.
 bool probe_media_info(const std::string& path, std::string& type_text, std::string& duration_text,
-                      std::string* error = nullptr, PictureShape* shape = nullptr, MediaLength* length = nullptr);
+                      std::string* error = nullptr, PictureShape* shape = nullptr, MediaLength* length = nullptr,
+                      StreamTracks* tracks = nullptr);
 
 // Stores the picture shape of the first video stream (stream_picture_shape()); other streams,
 // and cover art, are passed over. Returns false, storing nothing, when the file cannot be read or

@@ -133,6 +133,8 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Vol:")), 20, 228, 20, 8},
         {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 228, 24, 8},
         {1031, ControlKind::Slider, {}, 72, 226, 96, 12, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred lan&guage:")), 20, 246, 76, 8},
+        {1056, ControlKind::ComboBox, {}, 98, 244, 48, 30, 0, audio_box},
         {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Video settings")), 180, 139, 162, 141, 0, video_group},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Dimension:")), 188, 156, 50, 8, 0, video_label},
         {1036, ControlKind::ComboBox, {}, 240, 154, 74, 30, 0, video_box},

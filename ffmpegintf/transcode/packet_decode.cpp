@@ -47,6 +47,9 @@ int64_t picture_duration(const SourceStream& source, int64_t duration) {
     return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
 }
 
+// The end of the recording time ("-t"), on the outputs' timeline; AV_NOPTS_VALUE without one.
+int64_t recording_end() { return engine.t > 0 ? engine.ss + engine.t : AV_NOPTS_VALUE; }
+
 bool past_start_offset(const SourceStream& source) {
     return engine.ss == 0 || presentation_time(source) >= engine.ss;
 }
@@ -167,6 +170,8 @@ void output_picture(std::vector<SourceStream>& sources, int position, std::vecto
     }
     emulate_rate(source);
     if (!past_start_offset(source)) return;
+    // A picture from the recording time's end on is not shown: the one before it stands to the end.
+    if (const int64_t end = recording_end(); end != AV_NOPTS_VALUE && presentation_time(source) >= end) return;
     for (TargetStream& target : targets) {
         if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_VIDEO) continue;
         int frame_size = 0;
@@ -225,11 +230,50 @@ void dispatch_picture(std::vector<SourceStream>& sources, int position, std::vec
     output_picture(sources, position, targets, picture);
 }
 
+// Whether the input's timeline was moved earlier than its own start ("-ss" before it seeks to a
+// key frame ahead of the asked time): what it holds before 0 belongs to no output.
+bool starts_inside_input(const SourceStream& source) {
+    const InputFile* input = engine.input_files[source.file_index].get();
+    const int64_t start = input && input->ctx->start_time != AV_NOPTS_VALUE ? input->ctx->start_time : 0;
+    return engine.input_ts_offsets[source.file_index] < -start;
+}
+
+// Sound decoded from before the output's start is cut at that instant, sample exact, as the
+// pictures before it are dropped: a part starts with the sound of its first picture.
+bool cut_before_start(SourceStream& source, const uint8_t*& data, int& size) {
+    const int64_t time = presentation_time(source);
+    if (time == AV_NOPTS_VALUE || time >= 0 || source.block_rate <= 0 || source.block_channels <= 0 ||
+        !starts_inside_input(source))
+        return true;
+    const int frame_bytes = 2 * source.block_channels;
+    const int64_t early = av_rescale(-time, source.block_rate, AV_TIME_BASE);
+    const int cut = static_cast<int>(std::min<int64_t>(early * frame_bytes, size));
+    data += cut;
+    size -= cut;
+    source.unit_time = time + av_rescale(cut / frame_bytes, AV_TIME_BASE, source.block_rate);
+    return size > 0;
+}
+
+// Sound past the recording time is cut at that instant, sample exact, so that a part ends where
+// its pictures do instead of a block or two later.
+bool cut_at_recording_end(const SourceStream& source, int& size) {
+    const int64_t end = recording_end();
+    const int64_t time = presentation_time(source);
+    if (end == AV_NOPTS_VALUE || time == AV_NOPTS_VALUE || source.block_rate <= 0 || source.block_channels <= 0)
+        return true;
+    if (time >= end) return false;
+    const int frame_bytes = 2 * source.block_channels;
+    const int64_t room = av_rescale(end - time, source.block_rate, AV_TIME_BASE) * frame_bytes;
+    if (room < size) size = static_cast<int>(room);
+    return size > 0;
+}
+
 void dispatch_samples(std::vector<SourceStream>& sources, int position, std::vector<TargetStream>& targets,
                       const uint8_t* data, int size) {
     SourceStream& source = sources[position];
     emulate_rate(source);
     if (!past_start_offset(source)) return;
+    if (!cut_before_start(source, data, size) || !cut_at_recording_end(source, size)) return;
     for (TargetStream& target : targets) {
         if (target.source != position || !target.needs_encoding || kind_of(target) != AVMEDIA_TYPE_AUDIO) continue;
         output_audio(output_of(target), target, source, data, size);

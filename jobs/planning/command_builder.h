@@ -1,6 +1,7 @@
 // Turns the conversion settings and the ticked source rows into conversion jobs. A job's plan is
 // made in stages, each in its own file and each reading only what the ones before it made:
 //   source_record  what the file holds, read once when it was listed
+//   source_selection  the part of the clip and the sound track the job takes from it
 //   picture_plan   the picture the job writes and how the source is fitted into it
 //   rate_plan      the frame rate, the bit rates, the size budget and its step-down
 //   output_names   the output paths, free of the batch's sources and outputs
@@ -21,6 +22,7 @@
 #include "planning/picture_plan.h"
 #include "planning/rate_plan.h"
 #include "planning/source_record.h"
+#include "planning/source_selection.h"
 
 // One queued conversion; job j belongs to row j of the conversion list.
 struct ConversionJob {

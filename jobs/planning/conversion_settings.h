@@ -50,6 +50,9 @@ struct ConversionSettings {
     // Bytes no output may exceed (decimal units, see size_limit.h); 0: no limit. With a limit the
     // video bit rate is worked out per job and video_bit_rate is not used.
     std::int64_t max_size_bytes = 0;
+    // The sound track of each file that has one in this language (ISO 639 tag); empty: the file's
+    // default track.
+    std::string preferred_language;
 };
 
 // One fixed list: its items in list order (never sorted) and the position selected by default.

@@ -13,19 +13,40 @@ std::string rate_text(const SourceFrameRate& rate) {
     return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
 }
 
+// Seconds with the microseconds they have, as the engine's time options read them.
+std::string seconds_text(std::int64_t microseconds) {
+    std::string text = std::to_string(microseconds / 1000000);
+    if (const std::int64_t fraction = microseconds % 1000000; fraction != 0) {
+        std::string digits = std::to_string(1000000 + fraction).substr(1);
+        while (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return text;
+}
+
+// "cvtr", the input and what is taken from it.
+std::vector<std::string> input_tokens(const std::string& source_path, const SourceSelection& selection) {
+    std::vector<std::string> tokens{"cvtr"};
+    if (selection.start_us > 0) tokens.insert(tokens.end(), {"-ss", seconds_text(selection.start_us)});
+    tokens.insert(tokens.end(), {"-i", source_path});
+    if (selection.length_us >= 0) tokens.insert(tokens.end(), {"-t", seconds_text(selection.length_us)});
+    for (const int stream : selection.streams) tokens.insert(tokens.end(), {"-map", "0:" + std::to_string(stream)});
+    return tokens;
+}
+
 std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                         const FittedPicture& picture, const std::string& engine_output_path,
-                                        const SourceFrameRate& source_rate) {
+                                        const SourceFrameRate& source_rate, const SourceSelection& selection) {
     const PictureTarget target = fitted_target(settings, picture);
-    std::vector<std::string> tokens{
-        "cvtr", "-i", source_path,
+    std::vector<std::string> tokens = input_tokens(source_path, selection);
+    tokens.insert(tokens.end(), {
         "-acodec", "aac",
         "-ar", settings.sample_rate,
         "-ab", settings.audio_bit_rate + "k",
         "-ac", settings.channels == 0 ? "1" : "2",
         "-vol", number(256 + settings.volume),
         "-vcodec", "libx264",
-    };
+    });
     if (!keeps_source_frame_rate(settings)) {
         tokens.insert(tokens.end(), {"-r", number(frames_per_second(settings.frame_rate))});
     } else if (source_rate.known()) {
@@ -70,10 +91,13 @@ std::vector<std::string> with_subtitles(std::vector<std::string> tokens, const S
 
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                     const FittedPicture& picture, const std::string& engine_output_path,
-                                    const SourceFrameRate& source_rate, const SubtitleChoice& subtitles) {
+                                    const SourceFrameRate& source_rate, const SourceSelection& selection,
+                                    const SubtitleChoice& subtitles) {
     if (is_mp4_format(settings.file_format))
-        return with_subtitles(mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate), subtitles);
-    std::vector<std::string> tokens{"cvtr", "-i", source_path, "-acodec"};
+        return with_subtitles(mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate, selection),
+                              subtitles);
+    std::vector<std::string> tokens = input_tokens(source_path, selection);
+    tokens.push_back("-acodec");
     if (settings.audio_format == AUDIO_AMR_NB) {
         tokens.push_back("amr_nb");
     } else {

@@ -12,7 +12,8 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
     std::string type_text, duration_text;
     MediaLength length;
     PictureShape picture;
-    if (!probe_media_info(path, type_text, duration_text, error, &picture, &length)) return false;
+    StreamTracks tracks;
+    if (!probe_media_info(path, type_text, duration_text, error, &picture, &length, &tracks)) return false;
     row = SourceRow{path,
                     duration_text_with_fraction(duration_text, length.duration_us),
                     type_text,
@@ -23,7 +24,10 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
                     picture,
                     length.duration_us,
                     true,
-                    {length.motion_rate_numerator, length.motion_rate_denominator}};
+                    {length.motion_rate_numerator, length.motion_rate_denominator},
+                    {},
+                    std::move(tracks),
+                    find_subtitle_files(path)};
     if (shape) *shape = picture;
     return true;
 }
@@ -34,7 +38,7 @@ std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows) {
         if (row.read || !row.ticked) continue;
         std::string type_text, duration_text;
         MediaLength length;
-        if (!probe_media_info(row.path, type_text, duration_text, nullptr, &row.shape, &length)) continue;
+        if (!probe_media_info(row.path, type_text, duration_text, nullptr, &row.shape, &length, &row.tracks)) continue;
         row.duration_us = length.duration_us;
         if (!row.frame_rate.known()) row.frame_rate = {length.frame_rate_numerator, length.frame_rate_denominator};
         row.motion_rate = {length.motion_rate_numerator, length.motion_rate_denominator};

@@ -8,6 +8,8 @@
 
 #include "picture_shape.h"
 #include "planning/subtitle_choice.h"
+#include "stream_tracks.h"
+#include "subtitle_files.h"
 
 // A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
 struct SourceFrameRate {
@@ -21,6 +23,15 @@ struct SourceFrameRate {
 struct SourceStreams {
     bool video = true;
     bool audio = true;
+};
+
+// What the user chose for one file; the defaults change nothing.
+struct ClipChoices {
+    std::int64_t start_us = 0;  // the part begins here, from the file's own start
+    std::int64_t end_us = -1;   // and ends here; -1: at the file's end
+    int sound_track = -1;       // position in SourceRow::tracks.sound; -1: the default choice
+
+    bool has_range() const { return start_us > 0 || end_us >= 0; }
 };
 
 // One row of a source list: the source record and the user's tick.
@@ -40,6 +51,9 @@ struct SourceRow {
     // fastest stretch (at most 60 per second); unknown where it is frame_rate.
     SourceFrameRate motion_rate = {};
     SubtitleChoice subtitles = {};    // burned into the picture; none unless the user chose some
+    StreamTracks tracks = {};         // the picture stream, sound and subtitle tracks
+    std::vector<SubtitleFile> subtitle_files = {};  // beside the source under its name
+    ClipChoices choices = {};         // the user's, for this file
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;
@@ -52,7 +66,7 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
                      PictureShape* shape = nullptr);
 
 // The rows with what was not read yet filled in from one opening of each such file: the picture
-// shape, the duration, the motion rate and an unknown frame rate. Texts, streams and bit rates stay as given; a
+// shape, the duration, the motion rate, the tracks and an unknown frame rate. Texts, streams and bit rates stay as given; a
 // file that cannot be read leaves its row as it is. Rows made by read_source_row() are passed on
 // untouched.
 std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows);

@@ -3,41 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <iterator>
 
 namespace {
-
-// 639-1, 639-2/B, 639-2/T of the languages films are most often subtitled in.
-struct LanguageCodes {
-    const char* two;
-    const char* bibliographic;
-    const char* terminology;
-};
-
-constexpr LanguageCodes language_codes[] = {
-    {"ar", "ara", "ara"}, {"bg", "bul", "bul"}, {"ca", "cat", "cat"}, {"cs", "cze", "ces"}, {"da", "dan", "dan"},
-    {"de", "ger", "deu"}, {"el", "gre", "ell"}, {"en", "eng", "eng"}, {"es", "spa", "spa"}, {"et", "est", "est"},
-    {"eu", "baq", "eus"}, {"fa", "per", "fas"}, {"fi", "fin", "fin"}, {"fr", "fre", "fra"}, {"he", "heb", "heb"},
-    {"hi", "hin", "hin"}, {"hr", "hrv", "hrv"}, {"hu", "hun", "hun"}, {"id", "ind", "ind"}, {"is", "ice", "isl"},
-    {"it", "ita", "ita"}, {"ja", "jpn", "jpn"}, {"ko", "kor", "kor"}, {"lt", "lit", "lit"}, {"lv", "lav", "lav"},
-    {"mk", "mac", "mkd"}, {"ms", "may", "msa"}, {"nl", "dut", "nld"}, {"no", "nor", "nor"}, {"pl", "pol", "pol"},
-    {"pt", "por", "por"}, {"ro", "rum", "ron"}, {"ru", "rus", "rus"}, {"sk", "slo", "slk"}, {"sl", "slv", "slv"},
-    {"sq", "alb", "sqi"}, {"sr", "srp", "srp"}, {"sv", "swe", "swe"}, {"th", "tha", "tha"}, {"tr", "tur", "tur"},
-    {"uk", "ukr", "ukr"}, {"vi", "vie", "vie"}, {"zh", "chi", "zho"}, {"cy", "wel", "cym"}, {"ga", "gle", "gle"},
-};
 
 std::string lower(const std::string& text) {
     std::string result = text;
     std::transform(result.begin(), result.end(), result.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return result;
-}
-
-const LanguageCodes* find_language(const std::string& code) {
-    const std::string key = lower(code);
-    for (const LanguageCodes& codes : language_codes)
-        if (key == codes.two || key == codes.bibliographic || key == codes.terminology) return &codes;
-    return nullptr;
 }
 
 bool is_language_code(const std::string& text) {
@@ -51,13 +24,6 @@ bool is_track_number(const std::string& text) {
 }
 
 }  // namespace
-
-bool same_language(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return false;
-    const LanguageCodes* first = find_language(a);
-    if (first) return first == find_language(b);
-    return lower(a) == lower(b);
-}
 
 bool is_text_subtitle_file(const std::string& path) {
     const std::string extension = lower(std::filesystem::path(path).extension().string());

@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
-// One subtitle track of a source, in the order of the source's subtitle streams.
-struct SubtitleTrack {
-    std::string language;  // ISO 639 as the file states it; empty: unknown
-    bool forced = false;
-    bool is_default = false;
-};
+#include "planning/language_codes.h"
+#include "stream_tracks.h"
 
 // The subtitles burned in: the track-th subtitle track of the source, or a subtitle file, or none.
 struct SubtitleChoice {
@@ -19,10 +15,6 @@ struct SubtitleChoice {
 
     bool chosen() const { return track >= 0 || !file.empty(); }
 };
-
-// Whether two ISO 639 codes name the same language: 639-1 ("fr") and both 639-2 forms ("fre",
-// "fra") of the common languages, case aside; other codes only when they are equal.
-bool same_language(const std::string& a, const std::string& b);
 
 // Whether `path` names a subtitle file the engine draws: .srt, .ass, .ssa or .vtt.
 bool is_text_subtitle_file(const std::string& path);

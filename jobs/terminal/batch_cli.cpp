@@ -19,7 +19,6 @@ extern "C" {
 #include "cvtr.h"
 #include "planning/size_estimate.h"
 #include "planning/source_record.h"
-#include "planning/subtitle_tracks.h"
 #include "running/stop_signals.h"
 #include "terminal/terminal_batch_view.h"
 
@@ -56,7 +55,8 @@ struct ProbedSources {
     std::vector<TerminalBatchView::Entry> entries;    // every file, as given on the command line
 };
 
-ProbedSources probe_sources(const std::vector<std::string>& files, const std::string& subtitles) {
+ProbedSources probe_sources(const std::vector<std::string>& files, const std::string& subtitles,
+                            const ClipChoices& choices) {
     ProbedSources sources;
     for (const std::string& file : files) {
         SourceRow row;
@@ -65,7 +65,8 @@ ProbedSources probe_sources(const std::vector<std::string>& files, const std::st
             sources.entries.push_back({file, "cannot read the file: " + error});
             continue;
         }
-        if (!subtitles.empty() && !choose_subtitles(subtitles, read_subtitle_tracks(row.path), row.subtitles, error)) {
+        row.choices = choices;
+        if (!subtitles.empty() && !choose_subtitles(subtitles, row.tracks.subtitles, row.subtitles, error)) {
             sources.entries.push_back({file, "subtitles: " + error});
             continue;
         }
@@ -172,12 +173,12 @@ int run_batch_cli(int argc, char** argv, const std::vector<Preset>& user_presets
     // reads itself while it looks at the files would only break the lines and bars. Each file
     // that cannot be read gets its own line with the reason instead.
     av_log_set_level(AV_LOG_QUIET);
-    if (options.dry_run) return dry_run(options, probe_sources(options.files, options.subtitles));
+    if (options.dry_run) return dry_run(options, probe_sources(options.files, options.subtitles, options.choices));
     if (!make_output_folder(options.settings.output_folder, program)) return 1;
 
     const StopSignalCatcher stop_signal;
     const bool is_terminal = isatty(fileno(stdout)) != 0;
-    const ProbedSources sources = probe_sources(options.files, options.subtitles);
+    const ProbedSources sources = probe_sources(options.files, options.subtitles, options.choices);
     TerminalBatchView view(stdout, is_terminal, sources.entries);
     const std::vector<ConversionJob> jobs = build_jobs(options.settings, sources.rows);
     const std::vector<JobResult> results = run_jobs(jobs, view, options.simultaneous_jobs, stop_signal);

@@ -1,13 +1,17 @@
 #include "terminal/batch_cli_options.h"
 
 #include <cctype>
+#include <cstdint>
+#include <utility>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
 
+#include "planning/language_codes.h"
 #include "planning/size_limit.h"
 #include "planning/subtitle_choice.h"
+#include "planning/source_selection.h"
 
 namespace {
 
@@ -107,7 +111,9 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
            name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
-           name == "--jobs" || name == "--subtitles" || name == "--preset" || find_choice_option(name) != nullptr;
+           name == "--jobs" || name == "--subtitles" || name == "--preset" || name == "--start" || name == "--end" ||
+           name == "--duration" || name == "--audio-track" || name == "--audio-language" ||
+           find_choice_option(name) != nullptr;
 }
 
 // The words of --if-exists, in the order of existing_files_choices().
@@ -167,6 +173,57 @@ bool apply_preset_option(std::map<std::string, std::string>& values, const std::
     const int preset_position = positions.at("--preset");
     for (const auto& [option, position] : positions)
         if (position < preset_position && is_preset_option(option)) values.erase(option);
+    return true;
+}
+
+constexpr const char* TIME_VALUES = "allowed values: seconds, MM:SS or H:MM:SS, each with an optional fraction (90, 1:30.5, 0:01:30)";
+
+// --start, --end and --duration, into the part every file is cut to.
+bool parse_part(std::map<std::string, std::string>& values, ClipChoices& choices, std::string& error) {
+    std::int64_t start = 0, end = -1, duration = -1;
+    using TimeOption = std::pair<const char*, std::int64_t*>;
+    for (const auto& [name, time] : {TimeOption{"--start", &start}, TimeOption{"--end", &end}, TimeOption{"--duration", &duration}}) {
+        if (values.count(name) && !parse_time_text(values[name], *time)) {
+            error = "invalid value \"" + values[name] + "\" for " + name + "; " + TIME_VALUES;
+            return false;
+        }
+    }
+    if (end >= 0 && duration >= 0) {
+        error = "--end and --duration both say where the part ends: give one of them";
+        return false;
+    }
+    if (duration == 0 || (end >= 0 && end <= start)) {
+        error = "the part is empty: " + std::string(duration == 0 ? "--duration is 0" : "--end is not after --start");
+        return false;
+    }
+    choices.start_us = start;
+    choices.end_us = duration > 0 ? start + duration : end;
+    return true;
+}
+
+bool parse_sound_choice(std::map<std::string, std::string>& values, BatchCliOptions& options, std::string& error) {
+    if (values.count("--audio-track") && values.count("--audio-language")) {
+        error = "--audio-track and --audio-language both choose the sound track: give one of them";
+        return false;
+    }
+    int track = 0;
+    if (values.count("--audio-track")) {
+        if (!parse_whole_number(values["--audio-track"], 1, 1000, track)) {
+            error = "invalid value \"" + values["--audio-track"] +
+                    "\" for --audio-track; allowed values: the sound track's number, 1 for the first";
+            return false;
+        }
+        options.choices.sound_track = track - 1;
+    }
+    if (values.count("--audio-language")) {
+        const std::string& code = values["--audio-language"];
+        if (!is_known_language(code)) {
+            error = "invalid value \"" + code + "\" for --audio-language; allowed values: an ISO 639 language code "
+                    "such as en, eng, fr, fre or fra";
+            return false;
+        }
+        options.settings.preferred_language = code;
+    }
     return true;
 }
 
@@ -298,6 +355,7 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         }
         options.subtitles = choice.file.empty() ? request : choice.file;
     }
+    if (!parse_part(values, options.choices, error) || !parse_sound_choice(values, options, error)) return false;
     if (options.files.empty()) {
         error = "no files to convert";
         return false;
@@ -348,6 +406,13 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --orientation ORIENTATION   MP4: " + allowed_values(orientation_choices()) + "; default \"" +
         orientation_choices().default_item() + "\"\n"
         "                              (a portrait source makes a portrait file); 3GP is always landscape\n"
+        "  --start TIME                each file from this time on (seconds, MM:SS or H:MM:SS, with an\n"
+        "                              optional fraction: 70, 1:10, 0:01:10.5); default its start\n"
+        "  --end TIME                  each file up to this time; default its end\n"
+        "  --duration TIME             each file for this long from --start (instead of --end)\n"
+        "  --audio-track N             the file's N-th sound track (1 for the first)\n"
+        "  --audio-language CODE       the sound track in this language where a file has one (ISO 639:\n"
+        "                              fr, fre or fra); default the track flagged default, else the first\n"
         "  --subtitles none|N|CODE|FILE\n"
         "                              subtitles burned into the picture: none (the default), the\n"
         "                              file's subtitle track N (0 is the first), its first track in the\n"

@@ -6,6 +6,7 @@
 
 #include "planning/conversion_settings.h"
 #include "planning/presets.h"
+#include "planning/source_record.h"
 
 struct BatchCliOptions {
     ConversionSettings settings;     // defaults as a fresh settings page, then the options
@@ -16,6 +17,7 @@ struct BatchCliOptions {
     std::string subtitles;           // --subtitles: "none", a track number, a language or a file; empty: none
     bool list_presets = false;       // --list-presets: list them and convert nothing
     std::string preset_name;         // the full name of the --preset chosen, or empty
+    ClipChoices choices;             // --start, --end or --duration, --audio-track: for every file
 };
 
 // The most jobs --jobs accepts.

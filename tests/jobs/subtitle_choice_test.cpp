@@ -9,7 +9,7 @@
 #include "fixtures.h"
 #include "planning/engine_tokens.h"
 #include "planning/subtitle_choice.h"
-#include "planning/subtitle_tracks.h"
+#include "planning/source_record.h"
 #include "temp_dir.h"
 
 namespace {
@@ -25,7 +25,14 @@ TEST(SubtitleChoice, RequestsPickATrackALanguageOrAFile) {
     TempDir dir;
     std::ofstream(dir.file("film.srt")) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
     std::ofstream(dir.file("notes.txt")) << "Hello\n";
-    const std::vector<SubtitleTrack> tracks = {{"eng", false, true}, {"fra", false, false}, {"fre", true, false}};
+    const auto track = [](int index, const char* language, bool forced) {
+        SubtitleTrack made;
+        made.index = index;
+        made.language = language;
+        made.forced = forced;
+        return made;
+    };
+    const std::vector<SubtitleTrack> tracks = {track(2, "eng", false), track(3, "fra", false), track(4, "fre", true)};
     const ChoiceCase cases[] = {
         {"", -1, false, ""},
         {"none", -1, false, ""},
@@ -74,9 +81,11 @@ TEST(SubtitleChoice, TracksAreReadFromTheFile) {
     with_text.subtitle = true;
     ClipSpec without;
     without.duration = 0.4;
-    EXPECT_EQ(read_subtitle_tracks(fixture_clip("choice_text.mkv", with_text)).size(), 1u);
-    EXPECT_TRUE(read_subtitle_tracks(fixture_clip("choice_none.avi", without)).empty());
-    EXPECT_TRUE(read_subtitle_tracks("/no/such/file.mkv").empty());
+    SourceRow row;
+    ASSERT_TRUE(read_source_row(fixture_clip("choice_text.mkv", with_text), row));
+    EXPECT_EQ(row.tracks.subtitles.size(), 1u);
+    ASSERT_TRUE(read_source_row(fixture_clip("choice_none.avi", without), row));
+    EXPECT_TRUE(row.tracks.subtitles.empty());
 }
 
 // The tokens between the last picture option and the output.

@@ -14,10 +14,15 @@ ConversionSettings job_settings(int audio_format, ZoomMode zoom, const std::stri
 }
 
 JobRun run_job(const ConversionSettings& settings, const std::string& source) {
-    JobRun run;
     SourceRow row;
     row.path = source;
     row.duration_text = "00:00:01";
+    return run_row(settings, row);
+}
+
+JobRun run_row(const ConversionSettings& settings, const SourceRow& row) {
+    JobRun run;
+    const std::string& source = row.path;
     const std::vector<ConversionJob> jobs = build_jobs(settings, {row});
     if (jobs.size() != 1) throw std::runtime_error("run_job: the builder made no job");
     run.job = jobs.front();

@@ -21,6 +21,8 @@ ConversionSettings job_settings(int audio_format, ZoomMode zoom, const std::stri
 
 // Builds the job for `source` with the real builder and runs its tokens through cvtr.
 JobRun run_job(const ConversionSettings& settings, const std::string& source);
+// The same for a row as the source list holds it, with the user's choices.
+JobRun run_row(const ConversionSettings& settings, const SourceRow& row);
 
 // The first stream of the kind ("video", "audio"), or nullptr.
 const StreamSummary* stream_of(const MediaSummary& media, const std::string& kind);

@@ -18,6 +18,7 @@
 
 #include "file_dialogs.h"
 #include "history_combo.h"
+#include "language_choice.h"
 #include "message_box.h"
 #include "picture_preview.h"
 #include "preset_chooser.h"
@@ -92,8 +93,8 @@ QString SettingsPage::PreviewSource() const { return loader_ ? loader_->Path() :
 
 QWidget* SettingsPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
     if (control.id == kPreviewId) return new PicturePreview(parent);  // the parent owns it
-    if (control.id == kSizeLimitId) {
-        // A typed limit, not a folder history.
+    if (control.id == kSizeLimitId || control.id == kPreferredLanguageId) {
+        // A typed limit or language code, not a folder history.
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -182,6 +183,12 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kOrientationId), static_cast<int>(chosen.orientation));
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
     if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(::ShownSizeLimit(chosen.max_size_bytes));
+    if (QComboBox* language = Combo(kPreferredLanguageId)) {
+        const int listed = language->findText(QString::fromStdString(chosen.preferred_language), Qt::MatchStartsWith);
+        if (chosen.preferred_language.empty()) language->setCurrentIndex(0);
+        else if (listed >= 0) language->setCurrentIndex(listed);
+        else language->setCurrentText(QString::fromStdString(chosen.preferred_language));
+    }
     ShowSizeLimit();
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
@@ -194,6 +201,7 @@ void SettingsPage::FillChoices() {
     fill(Combo(kOrientationId), orientation_choices());
     fill(Combo(kExistingFilesId), existing_files_choices());
     fill(Combo(kSizeLimitId), size_limit_choices());
+    fill_languages(Combo(kPreferredLanguageId));
 }
 
 void SettingsPage::FillFormatChoices() {
@@ -352,6 +360,7 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.orientation = static_cast<Orientation>(selected_position(Combo(kOrientationId)));
     shown.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
     shown.max_size_bytes = ShownSizeLimit().value_or(settings_.max_size_bytes);
+    shown.preferred_language = shown_language(Combo(kPreferredLanguageId));
     return shown;
 }
 

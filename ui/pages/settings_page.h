@@ -46,6 +46,7 @@ public:
     static constexpr int kSavePresetId = 1053;
     static constexpr int kRenamePresetId = 1054;
     static constexpr int kDeletePresetId = 1055;
+    static constexpr int kPreferredLanguageId = 1056;
 
     SettingsPage();
     ~SettingsPage() override;

@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QPoint>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "cell_list_ctrl.h"
+#include "clip_choice_dialog.h"
 #include "planning/command_builder.h"
 #include "planning/duration_text.h"
 #include "remembered_settings.h"
@@ -26,6 +29,7 @@
 #include "planning/size_budget.h"
 #include "planning/size_estimate.h"
 #include "planning/source_record.h"
+#include "planning/source_selection.h"
 #include "file_dialogs.h"
 #include "message_box.h"
 #include "profile.h"
@@ -65,6 +69,16 @@ QString target_text(const ConversionSettings& settings, const PictureShape& shap
     if (!is_mp4_format(settings.file_format) || !shape.known()) return kind;
     const PictureTarget target = job_picture_target(settings, shape);
     return QStringLiteral("%1 %2x%3").arg(kind).arg(target.width).arg(target.height);
+}
+
+// The container's name, and the language of the sound track the row's job takes where the file
+// names it ("Matroska / WebM (fre)").
+QString type_text(const ConversionSettings& settings, const SourceRow& source) {
+    const QString type = QString::fromStdString(source.type_text);
+    const int track = chosen_sound_track(source, settings.preferred_language);
+    if (track < 0) return type;
+    const std::string& language = source.tracks.sound[static_cast<size_t>(track)].language;
+    return language.empty() ? type : QStringLiteral("%1 (%2)").arg(type, QString::fromStdString(language));
 }
 
 // Header images of the kit: 0 no box, 1 box shown and clear.
@@ -206,6 +220,18 @@ bool SourceFilesPage::OnInitDialog() {
     QObject::connect(list, &QTableWidget::itemChanged, Window(), [this](const QTableWidgetItem* item) {
         if (item->column() == kCheckColumn) UpdateEstimateTotal();
     });
+    QObject::connect(list, &QAbstractItemView::activated, Window(), [this](const QModelIndex& index) {
+        if (index.isValid()) ChooseForRow(index.row());
+    });
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, Window(), [this, list](const QPoint& at) {
+        const int row = list->rowAt(at.y());
+        if (row < 0) return;
+        QMenu menu(list);
+        QObject::connect(menu.addAction(QCoreApplication::translate("SourceFilesPage", "Choose…")), &QAction::triggered, list,
+                         [this, row] { ChooseForRow(row); });
+        menu.exec(list->viewport()->mapToGlobal(at));
+    });
     list->viewport()->setAcceptDrops(true);
     list->SetEmptyHint(QCoreApplication::translate("SourceFilesPage", "Drop video files or folders here, or add them with \"Add\"."));
     list->viewport()->installEventFilter(
@@ -330,9 +356,9 @@ void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source) {
     list->SetCellText(row, kNameColumn, path);
     if (QTableWidgetItem* name = list->item(row, kNameColumn)) name->setData(kSourceRecordRole, QVariant::fromValue(source));
     list->SetCellText(row, kDurationColumn, QString::fromStdString(whole_seconds_text(source.duration_text)));
-    const QString type = QString::fromStdString(source.type_text);
-    list->SetCellText(row, kTypeColumn, type);
     const ConversionSettings settings = ChosenSettings();
+    const QString type = type_text(settings, source);
+    list->SetCellText(row, kTypeColumn, type);
     list->SetCellText(row, kTargetColumn, target_text(settings, source.shape));
     list->SetCellCheck(row, kCheckColumn, 1);
     ShowEstimate(row, settings);
@@ -365,7 +391,9 @@ void SourceFilesPage::UpdateEstimates() {
     const ConversionSettings settings = ChosenSettings();
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        list->SetCellText(row, kTargetColumn, target_text(settings, RowSource(row).shape));
+        const SourceRow source = RowSource(row);
+        list->SetCellText(row, kTargetColumn, target_text(settings, source.shape));
+        list->SetCellText(row, kTypeColumn, type_text(settings, source));
         ShowEstimate(row, settings);
     }
     list->viewport()->update();
@@ -377,7 +405,9 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     QTableWidgetItem* estimate = list ? list->item(row, kEstimateColumn) : nullptr;
     const QTableWidgetItem* length = list ? list->item(row, kDurationColumn) : nullptr;
     if (!estimate || !length) return;
-    const SourceRow source = RowSource(row);
+    // The part and the sound track the user chose are what the job converts.
+    const SourceRow listed = RowSource(row);
+    const SourceRow source = selected_row(listed, select_source(settings, listed));
     // Under a size limit the row tells what the limit made of the settings.
     const RatePlan plan = plan_rates(settings, source, plan_picture(settings, source.shape));
     const std::int64_t bytes = plan.estimated_bytes;
@@ -449,6 +479,26 @@ std::optional<SourceRow> SourceFilesPage::SelectedRow() const {
     const int row = list ? list->currentRow() : -1;
     if (row < 0 || row >= list->GetItemCount() || !list->selectionModel()->isRowSelected(row, {})) return std::nullopt;
     return RowSource(row);
+}
+
+void SourceFilesPage::ChooseForRow(int row) {
+    CellListCtrl* list = FileList();
+    if (!list || row < 0 || row >= list->GetItemCount()) return;
+    ClipChoiceDialog dialog(RowSource(row), ChosenSettings().preferred_language, Window());
+    if (dialog.exec() == QDialog::Accepted) SetRowChoices(row, dialog.Choices());
+}
+
+void SourceFilesPage::SetRowChoices(int row, const ClipChoices& choices) {
+    CellListCtrl* list = FileList();
+    QTableWidgetItem* name = list ? list->item(row, kNameColumn) : nullptr;
+    if (!name) return;
+    SourceRow source = name->data(kSourceRecordRole).value<SourceRow>();
+    source.choices = choices;
+    name->setData(kSourceRecordRole, QVariant::fromValue(source));
+    const ConversionSettings settings = ChosenSettings();
+    list->SetCellText(row, kTypeColumn, type_text(settings, RowSource(row)));
+    ShowEstimate(row, settings);
+    UpdateEstimateTotal();
 }
 
 SourceRow SourceFilesPage::RowSource(int row) const {

@@ -51,6 +51,11 @@ public:
     void AddFiles(const QStringList& paths);
     // Deletes every selected row; "Next >" goes off when the list becomes empty.
     void RemoveSelected();
+    // Opens the row's "Choose…" dialog (double-click, Enter, the row's context menu) and keeps
+    // what the user chose in the row.
+    void ChooseForRow(int row);
+    // Keeps the choices in the row and shows its estimate and type again.
+    void SetRowChoices(int row, const ClipChoices& choices);
 
     // Every row in list order, ticked or not, as the command builder reads it.
     std::vector<SourceRow> Rows() const;
