@@ -10,9 +10,12 @@ namespace {
 constexpr int kBlackestLit = 26;
 // Noise, a speck of dust or a stray pixel does not make a black line part of the picture.
 constexpr int kStrayFraction = 64;
-// Encoders blur a bar's inner edge into a few dim lines; those count with the bar, never alone.
-constexpr int kSoftEdge = 4;
-constexpr int kDimmestMean = 22;
+// Encoders blur a bar's inner edge over the block of lines it shares with the picture: those lines
+// count with the bar (never alone) while they stay far nearer the bar's level than the picture's
+// beyond the block. A dark picture's edge is as bright as the picture beyond it and stays.
+constexpr int kSoftEdge = 8;
+constexpr double kEdgeShare = 0.35;
+constexpr double kLeastContrast = 8;
 // A bar wider than this share of its side is taken for a dark picture: no film is framed so.
 constexpr double kWidestBar = 0.3;
 constexpr int kFewestPictures = 2;
@@ -28,7 +31,7 @@ struct Line {
         ++length;
     }
     bool black() const { return lit * kStrayFraction <= length; }
-    bool dim() const { return sum <= static_cast<long>(kDimmestMean) * length; }
+    double mean() const { return length > 0 ? static_cast<double>(sum) / length : 0.0; }
 };
 
 Line row_line(const LumaPicture& picture, int row) {
@@ -52,8 +55,12 @@ template <class LineAt>
 int bar_lines(int count, LineAt line_at) {
     int lines = 0;
     while (lines < count && line_at(lines).black()) ++lines;
-    if (lines == 0) return 0;
-    for (int soft = 0; soft < kSoftEdge && lines < count && line_at(lines).dim(); ++soft) ++lines;
+    if (lines == 0 || lines == count) return lines;
+    const double bar = line_at(lines - 1).mean();
+    const double picture = line_at(std::min(lines + kSoftEdge, count - 1)).mean();
+    if (picture - bar < kLeastContrast) return lines;
+    const int last = lines + kSoftEdge;
+    while (lines < std::min(last, count) && line_at(lines).mean() - bar <= kEdgeShare * (picture - bar)) ++lines;
     return lines;
 }
 

@@ -91,7 +91,7 @@ TEST(BlackBars, PicturesDecideTogether) {
         {"the least black of them, made even", {{20, 21, 8, 9}, {31, 21, 8, 9}, {24, 40, 9, 10}}, {20, 20, 8, 8}},
         {"a side black over 30 % of the picture is a dark one", {{60, 10, 0, 0}, {70, 12, 0, 0}}, {}},
         {"black at one side only is a dark one", {{0, 0, 24, 0}, {0, 0, 30, 0}}, {}},
-        {"a bar far wider than its partner is cut to it", {{20, 50, 0, 0}, {22, 52, 0, 0}}, {20, 20, 0, 0}},
+        {"a bar far wider than its partner is cut to it", {{0, 0, 20, 70}, {0, 0, 22, 72}}, {0, 0, 20, 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
