@@ -134,7 +134,9 @@ DialogTemplate settings_template() {
         {1045, ControlKind::Text, {}, 188, 243, 150, 17, 0, video_box},
         {kNoId, ControlKind::GroupBox, QStringLiteral("Preview"), 348, 121, 100, 141, 0, preview},
         {kPreviewId, ControlKind::Custom, {}, 355, 133, 86, 74, 0, preview},
-        {kPreviewCaptionId, ControlKind::Text, {}, 355, 210, 86, 30, 0, preview_caption},
+        {kPreviewCaptionId, ControlKind::Text, {}, 355, 210, 86, 20, 0, preview_caption},
+        {kNoId, ControlKind::Text, QStringLiteral("Cro&p black bars:"), 355, 232, 86, 8, 0, preview_caption},
+        {1057, ControlKind::ComboBox, {}, 355, 242, 86, 30, 0, preview_caption},
     });
 }
 

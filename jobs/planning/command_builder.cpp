@@ -11,7 +11,7 @@ std::vector<std::string> smaller_picture_tokens(const RatePlan& rates, const Sou
         return {};
     ConversionSettings smaller = rates.settings;
     --smaller.picture_size;
-    return job_tokens(smaller, row.path, plan_picture(smaller, row.shape).fitted, engine_output_path, row.frame_rate);
+    return job_tokens(smaller, row.path, plan_picture(smaller, row.shape, row.black_bars).fitted, engine_output_path, row.frame_rate);
 }
 
 ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& row, OutputNamer& namer) {
@@ -19,7 +19,7 @@ ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& row,
     job.source_path = row.path;
     job.duration_text = row.duration_text;
 
-    RatePlan rates = plan_rates(settings, row, plan_picture(settings, row.shape));
+    RatePlan rates = plan_rates(settings, row, plan_picture(settings, row.shape, row.black_bars));
     job.settings = rates.settings;
     job.picture = rates.picture;
     job.estimated_bytes = rates.estimated_bytes;

@@ -11,7 +11,7 @@
 
 // The engine's argument tokens of one job, in the builder's fixed order, ending with "-y" and
 // `engine_output_path`. The 3GP formats name "-padleft"/"-padright" and "-croptop"/"-cropbottom"
-// only for a picture that has such bands. `source_rate` only matters for "Same as source": a
+// only for a picture that has such bands (black bars cropped above or below count as those). `source_rate` only matters for "Same as source": a
 // known rate is given as "-r" (kept_frame_rate()), an unknown one leaves the rate to the engine.
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                     const FittedPicture& picture, const std::string& engine_output_path,

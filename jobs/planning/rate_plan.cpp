@@ -28,7 +28,7 @@ RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, co
         rates.settings = plan.settings;
         rates.size_limit = size_limited_run(plan, row, settings.max_size_bytes);
         rates.estimated_bytes = plan.planned_bytes;
-        if (plan.settings.picture_size != settings.picture_size) rates.picture = plan_picture(plan.settings, row.shape);
+        if (plan.settings.picture_size != settings.picture_size) rates.picture = plan_picture(plan.settings, row.shape, row.black_bars);
     } else {
         rates.estimated_bytes = estimated_row_bytes(settings, row);
     }

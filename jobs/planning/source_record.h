@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "black_bars.h"
 #include "picture_shape.h"
 
 // A source's own frame rate as a fraction; unknown while numerator or denominator is 0 or below.
@@ -35,19 +36,21 @@ struct SourceRow {
     PictureShape shape = {};          // of the first picture stream; unknown without one
     std::int64_t duration_us = -1;    // the container's duration; -1 unknown
     bool read = false;                // filled by read_source_row(): nothing is left to read
+    BlackBars black_bars = {};        // baked into the pictures, upright (black_bar_search.h)
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;
 };
 
-// A ticked row for the source at `path` (kept as given), from one opening of the file. `shape`
+// A ticked row for the source at `path` (kept as given), from one opening of the file and a look
+// at a few of its pictures for black bars. `shape`
 // (if given) receives the row's shape too. Returns false, with the reason in `error` (if given),
 // when the file cannot be read.
 bool read_source_row(const std::string& path, SourceRow& row, std::string* error = nullptr,
                      PictureShape* shape = nullptr);
 
 // The rows with what was not read yet filled in from one opening of each such file: the picture
-// shape, the duration and an unknown frame rate. Texts, streams and bit rates stay as given; a
+// shape, the duration, the black bars and an unknown frame rate. Texts, streams and bit rates stay as given; a
 // file that cannot be read leaves its row as it is. Rows made by read_source_row() are passed on
 // untouched.
 std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows);

@@ -106,7 +106,7 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
            name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
-           name == "--jobs" || find_choice_option(name) != nullptr;
+           name == "--jobs" || name == "--crop" || find_choice_option(name) != nullptr;
 }
 
 // The words of --if-exists, in the order of existing_files_choices().
@@ -234,6 +234,14 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         error = "invalid value \"" + values["--if-exists"] + "\" for --if-exists; allowed values: keep, replace, skip";
         return false;
     }
+    if (values.count("--crop")) {
+        const std::string& crop = values["--crop"];
+        if (crop != "auto" && crop != "off") {
+            error = "invalid value \"" + crop + "\" for --crop; allowed values: auto, off";
+            return false;
+        }
+        settings.black_bar_crop = crop == "auto" ? BlackBarCrop::Automatic : BlackBarCrop::Off;
+    }
     if (options.files.empty()) {
         error = "no files to convert";
         return false;
@@ -284,6 +292,8 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --orientation ORIENTATION   MP4: " + allowed_values(orientation_choices()) + "; default \"" +
         orientation_choices().default_item() + "\"\n"
         "                              (a portrait source makes a portrait file); 3GP is always landscape\n"
+        "  --crop auto|off             black bars baked into a source's picture: cropped where every\n"
+        "                              sampled picture shows them (the default), or kept\n"
         "  --if-exists keep|replace|skip\n"
         "                              when FOLDER already holds a file of the same name: keep both\n"
         "                              (the new one is named \"title (2)\" and so on; the default),\n"

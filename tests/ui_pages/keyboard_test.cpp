@@ -90,7 +90,7 @@ TEST_F(Keyboard, TabVisitsEachPageInVisualOrderThenTheWizardButtons) {
     // Row by row, then the audio column before the video column, each top to bottom.
     EXPECT_EQ(TabCycle(settings.GetDlgItem(SettingsPage::kOutputFolderId)),
               (std::vector<std::string>{"1027", "1029", "1028", "1042", "1043", "1032", "1033", "1034", "1035",
-                                        "1031", "1036", "1037", "1038", "1039", "1044", "12326", "12323", "12324", "2"}));
+                                        "1031", "1036", "1037", "1038", "1039", "1044", "1057", "12326", "12323", "12324", "2"}));
 
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
@@ -113,7 +113,7 @@ TEST_F(Keyboard, NoAltKeyStandsForTwoControlsOnAnyPage) {
     };
     check_page(source, 5);  // Add, Remove, Back, Next, Finish
     wizard.Next();
-    check_page(settings, 18);
+    check_page(settings, 19);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
     check_page(conversion, 4);  // Stop, Back, Next, Finish
@@ -130,6 +130,7 @@ TEST_F(Keyboard, AltKeyOfALabelMovesToItsControl) {
         {Qt::Key_M, SettingsPage::kFileFormatId},    {Qt::Key_T, SettingsPage::kAudioBitRateId},
         {Qt::Key_E, SettingsPage::kFrameRateId},     {Qt::Key_I, SettingsPage::kVideoBitRateId},
         {Qt::Key_O, SettingsPage::kOutputFolderId},  {Qt::Key_Z, SettingsPage::kZoomModeId},
+        {Qt::Key_P, SettingsPage::kBlackBarCropId},
     };
     for (const auto& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);

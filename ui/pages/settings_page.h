@@ -37,6 +37,7 @@ public:
     static constexpr int kOrientationId = 1046;
     static constexpr int kSizeLimitId = 1044;
     static constexpr int kSizeLimitNoteId = 1045;
+    static constexpr int kBlackBarCropId = 1057;
 
     SettingsPage();
 
