@@ -1,5 +1,6 @@
 #include "bench_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -42,7 +43,7 @@ void fill_scene(AVFrame* frame, int index, BenchScene scene) {
         return;
     }
     static uint32_t noise = 12345;
-    const int shift = scene == BenchScene::SlowPan ? index : scene == BenchScene::FastMotion ? index * 12 : 0;
+    const int shift = scene == BenchScene::SlowPan || scene == BenchScene::LetterboxedPan ? index : scene == BenchScene::FastMotion ? index * 12 : 0;
     const int block = (index * 9) % frame->width;
     for (int y = 0; y < frame->height; ++y)
         for (int x = 0; x < frame->width; ++x) {
@@ -60,6 +61,15 @@ void fill_scene(AVFrame* frame, int index, BenchScene scene) {
             frame->data[1][y * frame->linesize[1] + x] = texture(y + shift / 2, x);
             frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(255 - texture(x + shift / 2, y));
         }
+    if (scene != BenchScene::LetterboxedPan) return;
+    constexpr int kBar = 60;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? kBar : kBar / 2, height = plane == 0 ? frame->height : frame->height / 2;
+        const int width = plane == 0 ? frame->width : frame->width / 2;
+        for (int y = 0; y < height; ++y)
+            if (y < rows || y >= height - rows)
+                std::fill_n(frame->data[plane] + y * frame->linesize[plane], width, plane == 0 ? 16 : 128);
+    }
 }
 
 void fill_tone(AVFrame* frame, int64_t first_sample) {

@@ -152,7 +152,10 @@ DialogTemplate settings_template() {
         {1045, ControlKind::Text, {}, 188, 261, 150, 17, 0, video_box},
         {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preview")), 348, 139, 100, 141, 0, preview},
         {kPreviewId, ControlKind::Custom, {}, 355, 151, 86, 74, 0, preview},
-        {kPreviewCaptionId, ControlKind::Text, {}, 355, 228, 86, 30, 0, preview_caption},
+        {kPreviewCaptionId, ControlKind::Text, {}, 355, 228, 86, 20, 0, preview_caption},
+        // Every letter of its label is another control's key already.
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Crop black bars:")), 355, 250, 86, 8, 0, preview_caption},
+        {1057, ControlKind::ComboBox, {}, 355, 260, 86, 30, 0, preview_caption},
     });
 }
 

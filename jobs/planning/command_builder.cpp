@@ -10,7 +10,7 @@ std::vector<std::string> smaller_picture_tokens(const RatePlan& rates, const Sou
     if (rates.size_limit.limit_bytes <= 0 || is_mp4_format(rates.settings.file_format) || smaller_size < 0) return {};
     ConversionSettings smaller = rates.settings;
     smaller.picture_size = smaller_size;
-    return job_tokens(smaller, row.path, plan_picture(smaller, row.shape).fitted, engine_output_path, rates.source_rate,
+    return job_tokens(smaller, row.path, plan_picture(smaller, row.shape, row.black_bars).fitted, engine_output_path, rates.source_rate,
                       selection, row.subtitles);
 }
 
@@ -21,7 +21,7 @@ ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& list
     job.source_path = row.path;
     job.duration_text = row.duration_text;
 
-    RatePlan rates = plan_rates(settings, row, plan_picture(settings, row.shape));
+    RatePlan rates = plan_rates(settings, row, plan_picture(settings, row.shape, row.black_bars));
     job.settings = rates.settings;
     job.picture = rates.picture;
     job.estimated_bytes = rates.estimated_bytes;

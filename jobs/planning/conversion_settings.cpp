@@ -68,6 +68,11 @@ const ChoiceList& existing_files_choices() {
     return list;
 }
 
+const ChoiceList& black_bar_crop_choices() {
+    static const ChoiceList list{{"Automatic", "Off"}, 0};
+    return list;
+}
+
 const std::string& default_video_bit_rate(int file_format, int picture_size) {
     const ChoiceList& rates = video_bit_rate_choices(file_format);
     if (!is_mp4_format(file_format) || picture_size < 0 || picture_size >= static_cast<int>(MP4_SIZE_BIT_RATES.size()))

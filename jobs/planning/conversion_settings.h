@@ -22,6 +22,10 @@ enum AudioFormatIndex : int { AUDIO_AAC_LC = 0, AUDIO_AMR_NB = 1 };
 // Position of "Same as source" in the MP4 frame rate list (the 3GP list ends before it).
 constexpr int FRAME_RATE_SAME_AS_SOURCE = 10;
 
+// Whether black bars baked into a source's pictures are cropped before the picture is fitted; the
+// value is the item's position in black_bar_crop_choices().
+enum class BlackBarCrop : int { Automatic = 0, Off = 1 };
+
 // What happens when an output's final name is already taken by a file on disk; the value is the
 // item's position in existing_files_choices(). KeepBoth gives the new file the next free
 // "title (n)" name, so nothing is replaced unless the user chose Replace.
@@ -47,6 +51,7 @@ struct ConversionSettings {
     ZoomMode zoom_mode = ZoomMode::LetterBox;
     Orientation orientation = Orientation::SameAsSource;
     ExistingFiles existing_files = ExistingFiles::KeepBoth;
+    BlackBarCrop black_bar_crop = BlackBarCrop::Automatic;
     // Bytes no output may exceed (decimal units, see size_limit.h); 0: no limit. With a limit the
     // video bit rate is worked out per job and video_bit_rate is not used.
     std::int64_t max_size_bytes = 0;
@@ -77,6 +82,7 @@ const ChoiceList& video_bit_rate_choices(int file_format = FILE_FORMAT_3GPP); //
 const ChoiceList& zoom_mode_choices();                                        // "LetterBox", "Pan & Scan", "Stretch"
 const ChoiceList& orientation_choices();                                      // "Same as source", "Always landscape"
 const ChoiceList& existing_files_choices();                                   // "Keep both", "Replace", "Skip"
+const ChoiceList& black_bar_crop_choices();                                   // "Automatic", "Off"
 
 // The video bit rate item that suits a picture size: MP4 has one per size, the 3GP formats keep
 // their list default whatever the size.

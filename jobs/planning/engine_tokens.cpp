@@ -64,10 +64,10 @@ std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, cons
         "-padbottom", number(picture.pad),
         "-padleft", number(picture.pad_left_right),
         "-padright", number(picture.pad_left_right),
-        "-cropleft", number(picture.crop),
-        "-cropright", number(picture.crop),
-        "-croptop", number(picture.crop_top_bottom),
-        "-cropbottom", number(picture.crop_top_bottom),
+        "-cropleft", number(picture.crop + picture.bars.left),
+        "-cropright", number(picture.crop + picture.bars.right),
+        "-croptop", number(picture.crop_top_bottom + picture.bars.top),
+        "-cropbottom", number(picture.crop_top_bottom + picture.bars.bottom),
         "-aspect", target.aspect,
         // The index ahead of the media data lets a phone play the file while it is still arriving.
         "-movflags", "+faststart",
@@ -116,12 +116,15 @@ std::vector<std::string> job_tokens(const ConversionSettings& settings, const st
         "-padtop", number(picture.pad),
         "-padbottom", number(picture.pad),
     });
-    // Only narrow sources have bands at their sides or source rows cut.
+    // Only narrow sources have bands at their sides, and only they or black bars have source rows cut.
     if (picture.pad_left_right > 0)
         tokens.insert(tokens.end(), {"-padleft", number(picture.pad_left_right), "-padright", number(picture.pad_left_right)});
-    tokens.insert(tokens.end(), {"-cropleft", number(picture.crop), "-cropright", number(picture.crop)});
-    if (picture.crop_top_bottom > 0)
-        tokens.insert(tokens.end(), {"-croptop", number(picture.crop_top_bottom), "-cropbottom", number(picture.crop_top_bottom)});
+    tokens.insert(tokens.end(), {"-cropleft", number(picture.crop + picture.bars.left),
+                                 "-cropright", number(picture.crop + picture.bars.right)});
+    const int crop_top = picture.crop_top_bottom + picture.bars.top;
+    const int crop_bottom = picture.crop_top_bottom + picture.bars.bottom;
+    if (crop_top > 0 || crop_bottom > 0)
+        tokens.insert(tokens.end(), {"-croptop", number(crop_top), "-cropbottom", number(crop_bottom)});
     tokens.insert(tokens.end(), {
         "-aspect", target.aspect,
         // Without it the engine would ask on the terminal before replacing an older output.

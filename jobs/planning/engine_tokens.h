@@ -13,7 +13,7 @@
 
 // The engine's argument tokens of one job, in the builder's fixed order, ending with "-y" and
 // `engine_output_path`. The 3GP formats name "-padleft"/"-padright" and "-croptop"/"-cropbottom"
-// only for a picture that has such bands. `source_rate` only matters for "Same as source": a
+// only for a picture that has such bands (black bars cropped above or below count as those). `source_rate` only matters for "Same as source": a
 // known rate is given as "-r" (kept_frame_rate()), an unknown one leaves the rate to the engine.
 // A selection with a part seeks with "-ss" before "-i" and stops with "-t" after it; its streams
 // are mapped with "-map 0:i" after the input. Chosen `subtitles` add "-burnsubs FILE" or

@@ -2,11 +2,15 @@
 // takes. Plain values, shared by the fitting arithmetic and the stage that chooses the target.
 #pragma once
 
+#include <string>
+
+#include "black_bars.h"
+
 // Picture size table entry for a picture size index of a file format's list.
 struct PictureTarget {
     int width;
     int height;
-    const char* aspect;  // the "-aspect" text, e.g. "176:144"
+    std::string aspect;  // the "-aspect" text, e.g. "176:144"
     double ratio;        // the target ratio as a ten-decimal constant, not width / height
 };
 
@@ -20,6 +24,13 @@ struct FittedPicture {
     int pad_left_right = 0;   // columns added left and right of the scaled picture
     int crop_top_bottom = 0;  // source rows taken off at the top and at the bottom
     bool portrait = false;    // the target is the chosen size turned on its side
+    BlackBars bars = {};      // source lines of black taken off besides the crops above; the
+                              // "-s" size holds them as it holds those
+
+    // The coded frame the engine writes: what is left of "-s" once every crop is taken off, with
+    // the pad bands around it.
+    int frame_width() const { return width - 2 * crop - bars.left - bars.right + 2 * pad_left_right; }
+    int frame_height() const { return height - 2 * crop_top_bottom - bars.top - bars.bottom + 2 * pad; }
 };
 
 // Whether two picture ratios print the same with two decimals ("%0.2f"): the zoom arithmetic then

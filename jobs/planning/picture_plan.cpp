@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "planning/bar_crop.h"
 #include "planning/target_fit.h"
 
 namespace {
@@ -98,7 +99,9 @@ FittedPicture fit_picture(const ConversionSettings& settings, const PictureShape
     const PictureTarget target = job_picture_target(settings, source);
     const bool fixed_3gp_arithmetic = !is_mp4_format(settings.file_format) && source.known() &&
                                       source.square_pixels() && source.display_ratio() > target.ratio;
-    FittedPicture fitted = fit_to_target(target, settings.zoom_mode, source);
+    const bool mp4_letterbox = is_mp4_format(settings.file_format) && settings.zoom_mode == ZoomMode::LetterBox;
+    FittedPicture fitted = mp4_letterbox ? fit_inside_target(target, source)
+                                         : fit_to_target(target, settings.zoom_mode, source);
     // The 3GP formats keep their own band arithmetic wherever it gives the target size; an odd
     // band would make the coded picture two rows taller or narrower than the target, so there the
     // bands come from the exact fit instead.
@@ -115,13 +118,19 @@ FittedPicture fit_picture(const ConversionSettings& settings, int source_width, 
 }
 
 PictureTarget fitted_target(const ConversionSettings& settings, const FittedPicture& picture) {
-    if (picture.portrait && is_mp4_format(settings.file_format)) return portrait_mp4_target(settings.picture_size);
-    return picture_target(settings.picture_size, settings.file_format);
+    if (!is_mp4_format(settings.file_format)) return picture_target(settings.picture_size, settings.file_format);
+    const PictureTarget chosen = picture.portrait ? portrait_mp4_target(settings.picture_size)
+                                                  : picture_target(settings.picture_size, settings.file_format);
+    const int width = picture.frame_width(), height = picture.frame_height();
+    if (width == chosen.width && height == chosen.height) return chosen;
+    return {width, height, std::to_string(width) + ":" + std::to_string(height),
+            static_cast<double>(width) / std::max(height, 1)};
 }
 
-PicturePlan plan_picture(const ConversionSettings& settings, const PictureShape& source) {
+PicturePlan plan_picture(const ConversionSettings& settings, const PictureShape& source, const BlackBars& bars) {
+    const BlackBars cropped = bars_to_crop(settings.black_bar_crop == BlackBarCrop::Automatic, source, bars);
     PicturePlan plan;
-    plan.fitted = fit_picture(settings, source);
+    plan.fitted = with_bars_cropped(fit_picture(settings, shape_inside_bars(source, cropped)), cropped);
     plan.target = fitted_target(settings, plan.fitted);
     return plan;
 }

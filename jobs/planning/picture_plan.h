@@ -3,6 +3,7 @@
 // Reads the settings and the source record only.
 #pragma once
 
+#include "black_bars.h"
 #include "picture_shape.h"
 #include "planning/conversion_settings.h"
 #include "planning/picture_geometry.h"
@@ -22,7 +23,9 @@ PictureTarget job_picture_target(const ConversionSettings& settings, const Pictu
 // counted in the source's upright coded pixels, which the engine takes off before it scales.
 // Every result is even. A source of unknown size (either side 0 or below) is scaled to the target
 // as it is.
-// Every output is exactly the target size, with one exception kept from the 3GP formats' fixed
+// An MP4 job in LetterBox has no bands: its frame is the picture fitted inside the target
+// (fit_inside_target()), and players letterbox it themselves.
+// Every 3GP output is exactly the target size, with one exception kept from the 3GP formats' fixed
 // arithmetic: a square-pixel source wider than a 3GP target has its rows padded or its columns
 // cropped by bands computed on the target's scale, and an odd band makes the coded picture two
 // rows taller or narrower than the target. Otherwise LetterBox pads rows for a wider source and
@@ -32,8 +35,8 @@ FittedPicture fit_picture(const ConversionSettings& settings, const PictureShape
 // The same for source_width x source_height square pixels, upright.
 FittedPicture fit_picture(const ConversionSettings& settings, int source_width, int source_height);
 
-// The target a fitted picture was fitted into: the chosen size, or the MP4 size on its side for
-// a portrait fit.
+// The frame a fitted picture is written in: the chosen size, or the MP4 size on its side for a
+// portrait fit; an MP4 frame without bands is the fitted picture's own size ("-aspect" its sides).
 PictureTarget fitted_target(const ConversionSettings& settings, const FittedPicture& picture);
 
 // What the picture stage decides for one job.
@@ -41,4 +44,6 @@ struct PicturePlan {
     PictureTarget target{};  // the frame the job writes
     FittedPicture fitted;    // the scale, bands and crops that fill it
 };
-PicturePlan plan_picture(const ConversionSettings& settings, const PictureShape& source);
+// The plan for a source with `bars` baked into its pictures (SourceRow::black_bars): with
+// settings.black_bar_crop Automatic they are cropped and the rest is fitted as its own shape.
+PicturePlan plan_picture(const ConversionSettings& settings, const PictureShape& source, const BlackBars& bars = {});

@@ -35,7 +35,7 @@ RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, co
         rates.settings = rates.size.settings;
         rates.size_limit = size_limited_run(rates.size, row, settings.max_size_bytes);
         rates.estimated_bytes = rates.size.planned_bytes;
-        if (rates.settings.picture_size != settings.picture_size) rates.picture = plan_picture(rates.settings, row.shape);
+        if (rates.settings.picture_size != settings.picture_size) rates.picture = plan_picture(rates.settings, row.shape, row.black_bars);
     } else {
         rates.size.settings = settings;
         rates.estimated_bytes = estimated_row_bytes(settings, row);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "black_bars.h"
 #include "picture_shape.h"
 #include "planning/subtitle_choice.h"
 #include "stream_tracks.h"
@@ -54,19 +55,21 @@ struct SourceRow {
     StreamTracks tracks = {};         // the picture stream, sound and subtitle tracks
     std::vector<SubtitleFile> subtitle_files = {};  // beside the source under its name
     ClipChoices choices = {};         // the user's, for this file
+    BlackBars black_bars = {};        // baked into the pictures, upright (black_bar_search.h)
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;
 };
 
-// A ticked row for the source at `path` (kept as given), from one opening of the file. `shape`
+// A ticked row for the source at `path` (kept as given), from one opening of the file and a look
+// at a few of its pictures for black bars. `shape`
 // (if given) receives the row's shape too. Returns false, with the reason in `error` (if given),
 // when the file cannot be read.
 bool read_source_row(const std::string& path, SourceRow& row, std::string* error = nullptr,
                      PictureShape* shape = nullptr);
 
 // The rows with what was not read yet filled in from one opening of each such file: the picture
-// shape, the duration, the motion rate, the tracks and an unknown frame rate. Texts, streams and bit rates stay as given; a
+// shape, the duration, the motion rate, the tracks, the black bars and an unknown frame rate. Texts, streams and bit rates stay as given; a
 // file that cannot be read leaves its row as it is. Rows made by read_source_row() are passed on
 // untouched.
 std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows);

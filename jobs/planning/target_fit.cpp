@@ -28,6 +28,13 @@ int even_band(int length, double kept) {
     return std::min(band - band % 2, std::max(0, (length - 2) / 2 / 2 * 2));
 }
 
+// The even length nearest to `wanted` (the shorter one of two as near), at least 2 and at most
+// `longest`.
+int nearest_even(double wanted, int longest) {
+    const int even = 2 * static_cast<int>(std::ceil(wanted / 2.0 - 0.5 - ROUNDING_SLACK));
+    return std::clamp(even, 2, std::max(2, longest - longest % 2));
+}
+
 }  // namespace
 
 FittedPicture fit_to_target(const PictureTarget& target, ZoomMode mode, const PictureShape& source) {
@@ -60,5 +67,17 @@ FittedPicture fit_to_target(const PictureTarget& target, ZoomMode mode, const Pi
     default:
         break;
     }
+    return fitted;
+}
+
+FittedPicture fit_inside_target(const PictureTarget& target, const PictureShape& source) {
+    FittedPicture fitted{target.width, target.height};
+    if (!source.known()) return fitted;
+    const double source_ratio = source.display_ratio();
+    if (ratios_print_same(source_ratio, target.ratio)) return fitted;
+    if (source_ratio > target.ratio)
+        fitted.height = nearest_even(target.width / source_ratio, target.height);
+    else
+        fitted.width = nearest_even(target.height * source_ratio, target.width);
     return fitted;
 }

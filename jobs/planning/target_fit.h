@@ -11,3 +11,8 @@
 // crops are measured in the source's upright coded pixels, which the engine takes off before it
 // scales, so that what stays shows at the target's shape.
 FittedPicture fit_to_target(const PictureTarget& target, ZoomMode mode, const PictureShape& source);
+
+// The source scaled to fit inside the target at the shape it shows, without bands: the frame is
+// the picture. It spans the target's width or height; the other side is the even length nearest
+// to the source's shape. A source of unknown size, or of the target's shape, gets the target.
+FittedPicture fit_inside_target(const PictureTarget& target, const PictureShape& source);

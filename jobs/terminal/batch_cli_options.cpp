@@ -111,7 +111,7 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
            name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
-           name == "--jobs" || name == "--subtitles" || name == "--preset" || name == "--start" || name == "--end" ||
+           name == "--jobs" || name == "--subtitles" || name == "--crop" || name == "--preset" || name == "--start" || name == "--end" ||
            name == "--duration" || name == "--audio-track" || name == "--audio-language" ||
            find_choice_option(name) != nullptr;
 }
@@ -356,6 +356,14 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         options.subtitles = choice.file.empty() ? request : choice.file;
     }
     if (!parse_part(values, options.choices, error) || !parse_sound_choice(values, options, error)) return false;
+    if (values.count("--crop")) {
+        const std::string& crop = values["--crop"];
+        if (crop != "auto" && crop != "off") {
+            error = "invalid value \"" + crop + "\" for --crop; allowed values: auto, off";
+            return false;
+        }
+        settings.black_bar_crop = crop == "auto" ? BlackBarCrop::Automatic : BlackBarCrop::Off;
+    }
     if (options.files.empty()) {
         error = "no files to convert";
         return false;
@@ -421,6 +429,8 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --preset NAME               start from a preset (name or its unique beginning, any case):\n"
         "                              it sets every option above; options after it change it\n"
         "  --list-presets              list the presets and what each sets, and convert nothing\n"
+        "  --crop auto|off             black bars baked into a source's picture: cropped where every\n"
+        "                              sampled picture shows them (the default), or kept\n"
         "  --if-exists keep|replace|skip\n"
         "                              when FOLDER already holds a file of the same name: keep both\n"
         "                              (the new one is named \"title (2)\" and so on; the default),\n"

@@ -29,6 +29,7 @@ TEST(BatchCliOptions, DefaultsAreTheSettingsPageDefaults) {
     EXPECT_EQ(options.settings.video_bit_rate, defaults.video_bit_rate);
     EXPECT_EQ(options.settings.zoom_mode, defaults.zoom_mode);
     EXPECT_EQ(options.settings.max_size_bytes, 0) << "no limit";
+    EXPECT_EQ(options.settings.black_bar_crop, BlackBarCrop::Automatic);
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.avi", "b c.mov"}));
 }
 
@@ -39,7 +40,7 @@ TEST(BatchCliOptions, EveryOptionTakesItsListValues) {
     ASSERT_TRUE(parse({"--audio-bit-rate=7.95", "--sample-rate", "8000", "--audio-format", "amr-nb", "--batch",
                        "--output-folder", "/out", "--volume", "-200", "--picture-size", "352x288",
                        "--frame-rate", "24", "--video-bit-rate", "1200", "--zoom-mode", "pan & scan",
-                       "--channels", "mono", "--file-format", "3GPP2", "--max-size", "1.5G", "--", "-dash.avi"},
+                       "--channels", "mono", "--file-format", "3GPP2", "--max-size", "1.5G", "--crop", "off", "--", "-dash.avi"},
                       options, error))
         << error;
     const ConversionSettings& s = options.settings;
@@ -54,6 +55,7 @@ TEST(BatchCliOptions, EveryOptionTakesItsListValues) {
     EXPECT_EQ(s.zoom_mode, ZoomMode::PanAndScan);
     EXPECT_EQ(s.file_format, 1);
     EXPECT_EQ(s.max_size_bytes, 1500000000);
+    EXPECT_EQ(s.black_bar_crop, BlackBarCrop::Off);
     EXPECT_EQ(options.files, std::vector<std::string>{"-dash.avi"});
 }
 
@@ -135,6 +137,7 @@ TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
         {{"-o", "out", "--picture-size", "1280x720", "a.avi"}, "\"352 x 288\""},
         {{"-o", "out", "--speed", "a.avi"}, "unknown option --speed"},
         {{"-o", "out", "--jobs", "0", "a.avi"}, "for --jobs; allowed values: a whole number from 1 to 64"},
+        {{"-o", "out", "--crop", "yes", "a.avi"}, "invalid value \"yes\" for --crop; allowed values: auto, off"},
         {{"-o", "out", "--max-size", "300Q", "a.avi"}, "for --max-size; allowed values: a size such as 300K, 16M or 1.5G (K = 1000 bytes"},
         {{"-o", "out", "-j", "2x", "a.avi"}, "for --jobs"},
         {{"-o", "out", "--subtitles", "/no/such/film.srt", "a.avi"}, "for --subtitles (no subtitle file /no/such/film.srt)"},

@@ -108,7 +108,8 @@ TEST(BatchCli, FileFormatsPickContainerAndCodecs) {
         int width, height;
     };
     const Case cases[] = {
-        {"MP4", "1280x720", "OUT/clip.mp4", "h264", 1280, 720},
+        // The 4:3 clip is fitted inside 1280 x 720 and written at its own shape.
+        {"MP4", "1280x720", "OUT/clip.mp4", "h264", 960, 720},
         {"3GPP2", "176x144", "OUT/clip.3g2", "mpeg4", 176, 144},
     };
     TempDir dir;

@@ -89,21 +89,21 @@ struct Mp4FitCase {
     int width, height, pad, crop, pad_left_right, crop_top_bottom;
 };
 
-TEST(FitPicture, Mp4TargetsComeOutAtExactlyTheirSize) {
+TEST(FitPicture, Mp4FramesAreTheirTargetOrInLetterBoxThePicture) {
     using enum ZoomMode;
     const Mp4FitCase cases[] = {
-        // 4:3 into 16:9: LetterBox adds columns at the sides, Pan & Scan takes source rows off.
-        {640, 480, "1280 x 720", LetterBox, 960, 720, 0, 0, 160, 0},
+        // 4:3 into 16:9: LetterBox writes the picture without bands, Pan & Scan takes source rows off.
+        {640, 480, "1280 x 720", LetterBox, 960, 720, 0, 0, 0, 0},
         {640, 480, "1280 x 720", PanAndScan, 1280, 840, 0, 0, 0, 60},
-        {640, 480, "854 x 480", LetterBox, 638, 480, 0, 0, 108, 0},
+        {640, 480, "854 x 480", LetterBox, 640, 480, 0, 0, 0, 0},
         {720, 576, "640 x 360", PanAndScan, 640, 528, 0, 0, 0, 84},
-        // 16:9 into 4:3: rows above and below, or source columns taken off.
-        {1280, 720, "320 x 240", LetterBox, 320, 180, 30, 0, 0, 0},
-        {1280, 720, "480 x 360", LetterBox, 480, 268, 46, 0, 0, 0},
+        // 16:9 into 4:3: the picture as wide as the target, or source columns taken off.
+        {1280, 720, "320 x 240", LetterBox, 320, 180, 0, 0, 0, 0},
+        {1280, 720, "480 x 360", LetterBox, 480, 270, 0, 0, 0, 0},
         {1280, 720, "320 x 240", PanAndScan, 640, 240, 0, 160, 0, 0},
         // Portrait phone recordings.
-        {480, 640, "1280 x 720", LetterBox, 540, 720, 0, 0, 370, 0},
-        {480, 640, "320 x 240", LetterBox, 180, 240, 0, 0, 70, 0},
+        {480, 640, "1280 x 720", LetterBox, 540, 720, 0, 0, 0, 0},
+        {480, 640, "320 x 240", LetterBox, 180, 240, 0, 0, 0, 0},
         {720, 1280, "640 x 360", PanAndScan, 640, 1232, 0, 0, 0, 436},
         // Same shape (ratios print the same), Stretch, and an unknown size: no bands.
         {1920, 1080, "854 x 480", LetterBox, 854, 480, 0, 0, 0, 0},
@@ -127,7 +127,8 @@ TEST(FitPicture, Mp4TargetsComeOutAtExactlyTheirSize) {
         EXPECT_EQ(fitted.pad_left_right, c.pad_left_right) << label;
         EXPECT_EQ(fitted.crop_top_bottom, c.crop_top_bottom) << label;
         // What the engine makes of the options: the bands are taken off "-s" and added around it.
-        const PictureTarget target = picture_target(settings.picture_size, FILE_FORMAT_MP4);
+        const PictureTarget target = c.mode == LetterBox ? PictureTarget{c.width, c.height, "", 0.0}
+                                                         : picture_target(settings.picture_size, FILE_FORMAT_MP4);
         EXPECT_EQ(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right, target.width) << label;
         EXPECT_EQ(fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad, target.height) << label;
         for (int band : {fitted.width, fitted.height, fitted.pad, fitted.crop, fitted.pad_left_right, fitted.crop_top_bottom})
@@ -144,11 +145,15 @@ TEST(FitPicture, Mp4ExtremeShapesKeepAPicture) {
         for (const auto& [w, h] : {std::pair{2000000, 2}, std::pair{2, 2000000}}) {
             settings.zoom_mode = mode;
             const FittedPicture fitted = fit_picture(settings, w, h);
-            const PictureTarget target = job_picture_target(settings, square_picture(w, h));
+            // The frame: the target, or in LetterBox the picture's own shape inside it.
+            const PictureTarget target = fitted_target(settings, fitted);
             EXPECT_GT(fitted.width - 2 * fitted.crop, 0);
             EXPECT_GT(fitted.height - 2 * fitted.crop_top_bottom, 0);
             EXPECT_EQ(fitted.width - 2 * fitted.crop + 2 * fitted.pad_left_right, target.width);
             EXPECT_EQ(fitted.height - 2 * fitted.crop_top_bottom + 2 * fitted.pad, target.height);
+            const PictureTarget chosen = job_picture_target(settings, square_picture(w, h));
+            EXPECT_TRUE(target.width <= chosen.width && target.height <= chosen.height);
+            EXPECT_TRUE(target.width == chosen.width || target.height == chosen.height);
         }
     }
 }
@@ -195,8 +200,17 @@ TEST(FitPicture, EveryShapeFillsItsTargetAtTheShapeItShows) {
                                                    ratio < 0.995;
                         EXPECT_EQ(fitted.portrait, portrait_file);
                         EXPECT_EQ(target.height > target.width, portrait_file);
-                        EXPECT_EQ(coded_width, target.width);
-                        EXPECT_EQ(coded_height, target.height);
+                        // An MP4 frame in LetterBox is the picture, inside the target and
+                        // spanning one of its sides; every other frame is the target.
+                        if (format == FILE_FORMAT_MP4 && mode == ZoomMode::LetterBox) {
+                            EXPECT_TRUE(coded_width == target.width || coded_height == target.height);
+                            EXPECT_LE(coded_width, target.width);
+                            EXPECT_LE(coded_height, target.height);
+                            EXPECT_EQ(fitted.pad + fitted.pad_left_right, 0);
+                        } else {
+                            EXPECT_EQ(coded_width, target.width);
+                            EXPECT_EQ(coded_height, target.height);
+                        }
                         // The 3GP formats' own arithmetic for square-pixel sources wider than
                         // their target crops the scaled picture, not the source.
                         const bool fixed_arithmetic = format != FILE_FORMAT_MP4 && c.shape.square_pixels() && ratio > target.ratio;
@@ -227,7 +241,7 @@ TEST(FitPicture, EveryShapeFillsItsTargetAtTheShapeItShows) {
                         EXPECT_EQ(value_after(tokens, "-croptop"), all_bands || fitted.crop_top_bottom
                                                                          ? std::to_string(fitted.crop_top_bottom) : "");
                         EXPECT_EQ(value_after(tokens, "-aspect"),
-                                  std::to_string(target.width) + ":" + std::to_string(target.height));
+                                  std::to_string(coded_width) + ":" + std::to_string(coded_height));
                     }
                 }
             }
@@ -284,17 +298,17 @@ TEST(JobTokens, Mp4KeepsPortraitSourcesPortraitUnlessAskedForLandscape) {
     } cases[] = {
         {square_picture(1080, 1920), SAME, "1280 x 720", "-level?31?-s?720x1280?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
                                                          "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?720:1280"},
-        {square_picture(1080, 1920), LANDSCAPE, "1280 x 720", "-level?31?-s?404x720?-padtop?0?-padbottom?0?-padleft?438?-padright?438"
-                                                              "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"},
+        {square_picture(1080, 1920), LANDSCAPE, "1280 x 720", "-level?30?-s?404x720?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                              "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?404:720"},
         {square_picture(1080, 1920), SAME, "854 x 480", "-level?31?-s?480x854?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
                                                         "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?480:854"},
-        {square_picture(480, 640), SAME, "1280 x 720", "-level?31?-s?720x960?-padtop?160?-padbottom?160?-padleft?0?-padright?0"
-                                                       "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?720:1280"},
+        {square_picture(480, 640), SAME, "1280 x 720", "-level?31?-s?720x960?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                       "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?720:960"},
         // Shown 16:9 and 1:1 sources stay landscape.
         {{720, 576, 64, 45}, SAME, "1280 x 720", "-level?31?-s?1280x720?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
                                                  "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"},
-        {square_picture(720, 720), SAME, "1280 x 720", "-level?31?-s?720x720?-padtop?0?-padbottom?0?-padleft?280?-padright?280"
-                                                       "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"},
+        {square_picture(720, 720), SAME, "1280 x 720", "-level?31?-s?720x720?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                       "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?720:720"},
     };
     for (const auto& c : cases) {
         ConversionSettings settings;
@@ -576,8 +590,8 @@ TEST(BuildJobs, Mp4ArgumentLists) {
     ConversionSettings settings = mp4_settings(dir.file("out"), "1280 x 720", "30 (NTSC)");
     ConversionJob job = build_jobs(settings, {{wide, "00:01:30", "AVI", true}}).at(0);
     EXPECT_EQ(job.arguments, mp4_arguments(wide, "?-r?30?-b?2500k?-pix_fmt?yuv420p?-profile?main?-level?31"
-                                                 "?-s?960x720?-padtop?0?-padbottom?0?-padleft?160?-padright?160"
-                                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?1280:720"
+                                                 "?-s?960x720?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?960:720"
                                                  "?-movflags?+faststart?-y?" + dir.file("out/SummerTrip.mp4")));
     EXPECT_EQ(job.final_path, dir.file("out/Summer Trip.mp4"));
     EXPECT_EQ(job.expected_frames, 2700);
@@ -585,15 +599,15 @@ TEST(BuildJobs, Mp4ArgumentLists) {
     settings = mp4_settings(dir.file("out"), "640 x 360", "25 (PAL)");
     job = build_jobs(settings, {{portrait, "00:00:10", "AVI", true}}).at(0);
     EXPECT_EQ(job.arguments, mp4_arguments(portrait, "?-r?25?-b?1000k?-pix_fmt?yuv420p?-profile?main?-level?30"
-                                                     "?-s?360x480?-padtop?80?-padbottom?80?-padleft?0?-padright?0"
-                                                     "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?360:640"
+                                                     "?-s?360x480?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                     "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?360:480"
                                                      "?-movflags?+faststart?-y?" + dir.file("out/upright.mp4")));
     EXPECT_EQ(job.expected_frames, 250);
     settings.orientation = Orientation::AlwaysLandscape;
     job = build_jobs(settings, {{portrait, "00:00:10", "AVI", true}}).at(0);
     EXPECT_EQ(job.arguments, mp4_arguments(portrait, "?-r?25?-b?1000k?-pix_fmt?yuv420p?-profile?main?-level?30"
-                                                     "?-s?268x360?-padtop?0?-padbottom?0?-padleft?186?-padright?186"
-                                                     "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?640:360"
+                                                     "?-s?270x360?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                                     "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?270:360"
                                                      "?-movflags?+faststart?-y?" + dir.file("out/upright.mp4")));
 
     settings = mp4_settings(dir.file("out"), "480 x 360", "24 (Film)");
@@ -605,8 +619,8 @@ TEST(BuildJobs, Mp4ArgumentLists) {
     EXPECT_EQ(job.arguments, "cvtr?-i?" + widescreen +
                                  "?-acodec?aac?-ar?48000?-ab?192k?-ac?1?-vol?256?-vcodec?libx264"
                                  "?-r?24?-b?4000k?-pix_fmt?yuv420p?-profile?main?-level?30"
-                                 "?-s?480x268?-padtop?46?-padbottom?46?-padleft?0?-padright?0"
-                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?480:360"
+                                 "?-s?480x270?-padtop?0?-padbottom?0?-padleft?0?-padright?0"
+                                 "?-cropleft?0?-cropright?0?-croptop?0?-cropbottom?0?-aspect?480:270"
                                  "?-movflags?+faststart?-y?" + dir.file("out/cinema.mp4"));
 }
 

@@ -101,7 +101,7 @@ TEST(Mp4Conversion, H264AndAacLcAtTheChosenSizeWithTheIndexFirst) {
     EXPECT_EQ(video->codec, "h264");
     EXPECT_EQ(video->profile, "Main");
     EXPECT_EQ(video->level, 30);
-    EXPECT_EQ(video->width, 640);
+    EXPECT_EQ(video->width, 480);
     EXPECT_EQ(video->height, 360);
     EXPECT_NEAR(av_q2d(video->frame_rate), 24.0, 0.01);
     EXPECT_EQ(video->decode_errors, 0);
@@ -128,10 +128,10 @@ TEST(Mp4Conversion, H264AndAacLcAtTheChosenSizeWithTheIndexFirst) {
     EXPECT_GE(box_position(boxes, "moov"), 0);
     EXPECT_LT(box_position(boxes, "moov"), box_position(boxes, "mdat"));
 
-    // LetterBox puts the 4:3 picture between black columns: 80 on each side of 480.
+    // The frame is the 4:3 picture, fitted inside 640 x 360: no black columns beside it.
     const DecodedPicture picture = decode_picture(job.engine_output_path, 0.5);
-    ASSERT_EQ(picture.width, 640);
-    for (int x : {0, 78, 561, 639}) EXPECT_LE(picture.y_at(x, 180), 20) << "column " << x;
+    ASSERT_EQ(picture.width, 480);
+    for (int x : {0, 2, 477, 479}) EXPECT_GT(picture.y_at(x, 180), 20) << "column " << x;
     EXPECT_GT(picture.y_at(200, 20) + picture.y_at(320, 180) + picture.y_at(440, 340), 3 * 20);
 }
 

@@ -136,7 +136,8 @@ TEST_F(Preview, ShowsTheSourceAtTheShapeTheJobReads) {
         ASSERT_NE(size, tokens.end());
         EXPECT_EQ(*(size + 1), std::to_string(geometry.picture.width()) + "x" + std::to_string(geometry.picture.height()));
     }
-    EXPECT_EQ(Caption(), "720 x 1280: bands at the sides");
+    // MP4 writes the picture itself, at the shape it shows.
+    EXPECT_EQ(Caption(), "540 x 1280: whole picture");
     Combo(SettingsPage::kFileFormatId)->setCurrentText("3GPP");
     EXPECT_EQ(Caption(), "176 x 144: bands at the sides");
 }

@@ -76,6 +76,7 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     Choose(SettingsPage::kZoomModeId, "Stretch");
     Choose(SettingsPage::kFileFormatId, "3GPP2");
     Choose(SettingsPage::kExistingFilesId, "Skip");
+    Choose(SettingsPage::kBlackBarCropId, "Off");
     settings.Control<QComboBox>(SettingsPage::kSizeLimitId)->setCurrentText("2.5 MB");
     settings.Control<QSlider>(SettingsPage::kVolumeId)->setValue(3);
     settings.Control<QSpinBox>(SettingsPage::kSimultaneousJobsId)->setValue(1);
@@ -89,6 +90,7 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     EXPECT_EQ(stored(kFrameRateKey), "12");
     EXPECT_EQ(stored(kVolumeKey), "3");
     EXPECT_EQ(stored(kExistingFilesKey), "Skip");
+    EXPECT_EQ(stored(kBlackBarCropKey), "Off");
     EXPECT_EQ(stored(kSimultaneousJobsKey), "1");
     EXPECT_EQ(stored(kMaxSizeKey), "2.5 MB");
 
@@ -100,7 +102,7 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
         {SettingsPage::kChannelsId, "Mono"},              {SettingsPage::kPictureSizeId, "128 x 96 SubQCIF"},
         {SettingsPage::kFrameRateId, "12"},               {SettingsPage::kVideoBitRateId, "96"},
         {SettingsPage::kZoomModeId, "Stretch"},           {SettingsPage::kExistingFilesId, "Skip"},
-        {SettingsPage::kSizeLimitId, "2.5 MB"},
+        {SettingsPage::kSizeLimitId, "2.5 MB"},           {SettingsPage::kBlackBarCropId, "Off"},
     };
     for (const auto& [id, text] : expected) EXPECT_EQ(next.Chosen(id), text) << id;
     EXPECT_EQ(next.settings.Control<QSlider>(SettingsPage::kVolumeId)->value(), 3);

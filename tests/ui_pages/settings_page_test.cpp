@@ -70,6 +70,8 @@ TEST_F(Settings, FreshStartShowsTheDefaults) {
     EXPECT_EQ(settings.FolderBox()->currentText().toStdString(), VideosFolder());
     EXPECT_EQ(Chosen(SettingsPage::kExistingFilesId), "Keep both");
     EXPECT_EQ(Items(SettingsPage::kExistingFilesId).join(","), "Keep both,Replace,Skip");
+    EXPECT_EQ(Chosen(SettingsPage::kBlackBarCropId), "Automatic");
+    EXPECT_EQ(Items(SettingsPage::kBlackBarCropId).join(","), "Automatic,Off");
 
     const QSlider* volume = settings.Control<QSlider>(SettingsPage::kVolumeId);
     EXPECT_EQ(volume->minimum(), -200);

@@ -279,7 +279,8 @@ TEST_F(SourceFiles, UnderASizeLimitTheCellShowsTheSizeAndThePlanGoesBeside) {
 }
 
 // The Target column names the kind of file each row becomes, as the settings page chooses it;
-// MP4 adds the picture size, portrait for a portrait source unless landscape is asked for.
+// MP4 adds the frame size: the picture fitted inside the chosen size, portrait for a portrait
+// source unless landscape is asked for.
 TEST_F(SourceFiles, TargetFollowsTheFileFormatAndTheSourcesOrientation) {
     Start();
     const std::string phone = fixture_clip("target_phone.mp4", disc_clip("mp4", 320, 180, {1, 1}, {0, 1}, 90));
@@ -292,8 +293,8 @@ TEST_F(SourceFiles, TargetFollowsTheFileFormatAndTheSourcesOrientation) {
         const char* landscape_target;
         const char* portrait_target;
     } cases[] = {
-        {"MP4 (H.264 + AAC)", "Same as source", "mp4 1280x720", "mp4 720x1280"},
-        {"MP4 (H.264 + AAC)", "Always landscape", "mp4 1280x720", "mp4 1280x720"},
+        {"MP4 (H.264 + AAC)", "Same as source", "mp4 960x720", "mp4 720x1280"},
+        {"MP4 (H.264 + AAC)", "Always landscape", "mp4 960x720", "mp4 404x720"},
         {"3GPP2", "Same as source", "3g2", "3g2"},
         {"3GPP", "Same as source", "3gp", "3gp"},
     };

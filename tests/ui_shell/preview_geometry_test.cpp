@@ -55,7 +55,7 @@ TEST(PreviewGeometry, FollowsFitPictureForEveryTargetAndMode) {
                                                       fitted.height - 2 * fitted.crop_top_bottom));
                     EXPECT_EQ(geometry.source_kept, QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
                                                           source.height - 2 * fitted.crop_top_bottom));
-                    const PictureTarget target = job_picture_target(settings, source);
+                    const PictureTarget target = plan_picture(settings, source).target;
                     if (format == FILE_FORMAT_MP4 || !source.square_pixels()) {
                         EXPECT_EQ(geometry.coded, QSize(target.width, target.height));
                     }
@@ -124,21 +124,48 @@ TEST(PreviewGeometry, CaptionSaysWhatHappensToThePicture) {
         EXPECT_EQ(preview_caption(geometry, c.width, c.height).toStdString(), c.caption)
             << c.width << "x" << c.height << " " << name_of(c.mode);
     }
-    // MP4 gives the target size in every mode: a 4:3 source in a 16:9 target.
+    // A 4:3 source into 1280 x 720 MP4: LetterBox writes the picture itself, Pan & Scan fills the
+    // chosen size.
     const int hd = picture_size_choices(FILE_FORMAT_MP4).index_of("1280 x 720");
     ASSERT_GE(hd, 0);
     const struct {
         ZoomMode mode;
         const char* caption;
     } mp4_cases[] = {
-        {ZoomMode::LetterBox, ": bands at the sides"},
-        {ZoomMode::PanAndScan, ": top and bottom cut off"},
+        {ZoomMode::LetterBox, "960 x 720: whole picture"},
+        {ZoomMode::PanAndScan, "1280 x 720: top and bottom cut off"},
     };
     for (const auto& c : mp4_cases) {
         const PreviewGeometry geometry = preview_geometry(settings_for(hd, c.mode, FILE_FORMAT_MP4), 640, 480);
-        const QString expected = QStringLiteral("%1 x %2").arg(geometry.coded.width()).arg(geometry.coded.height()) + QString::fromUtf8(c.caption);
-        EXPECT_EQ(preview_caption(geometry, 640, 480).toStdString(), expected.toStdString()) << name_of(c.mode);
+        EXPECT_EQ(preview_caption(geometry, 640, 480).toStdString(), c.caption) << name_of(c.mode);
     }
+}
+
+TEST(PreviewGeometry, ShowsThePictureLeftOnceBlackBarsAreCropped) {
+    // 2.39:1 stored inside 1920 x 1080 with 138 black rows above and below.
+    const BlackBars bars{138, 138, 0, 0};
+    const int hd = picture_size_choices(FILE_FORMAT_MP4).index_of("1280 x 720");
+    const struct {
+        ConversionSettings settings;
+        QRect source_kept;
+        const char* caption;
+    } cases[] = {
+        {settings_for(1, ZoomMode::LetterBox), {0, 138, 1920, 804}, "176 x 144: bands above and below, black bars cropped"},
+        {settings_for(hd, ZoomMode::LetterBox, FILE_FORMAT_MP4), {0, 138, 1920, 804}, "1280 x 536: black bars cropped"},
+        // What is left is cut to the target's shape like any picture.
+        {settings_for(1, ZoomMode::PanAndScan), {0, 0, 0, 0}, "176 x 144: black bars cropped, sides cut off, shape changed to fit"},
+    };
+    for (const auto& c : cases) {
+        const PreviewGeometry geometry = preview_geometry(c.settings, square_picture(1920, 1080), bars);
+        EXPECT_EQ(preview_caption(geometry, 1920, 1080).toStdString(), c.caption);
+        if (!c.source_kept.isNull()) EXPECT_EQ(geometry.source_kept, c.source_kept) << c.caption;
+        EXPECT_EQ(geometry.source_kept.top(), 138) << c.caption;
+        EXPECT_EQ(geometry.source_kept.height(), 804) << c.caption;
+    }
+    ConversionSettings off = settings_for(1, ZoomMode::LetterBox);
+    off.black_bar_crop = BlackBarCrop::Off;
+    EXPECT_EQ(preview_caption(preview_geometry(off, square_picture(1920, 1080), bars), 1920, 1080).toStdString(),
+              "176 x 144: bands above and below");
 }
 
 TEST(PreviewGeometry, CaptionJudgesTheShapeAsShown) {

@@ -28,9 +28,14 @@ void PicturePreview::SetSettings(const ConversionSettings& settings) {
     update();
 }
 
+void PicturePreview::SetBlackBars(const BlackBars& bars) {
+    bars_ = bars;
+    update();
+}
+
 PreviewGeometry PicturePreview::Geometry() const {
     if (picture_.isNull()) return {};
-    return preview_geometry(settings_, picture_.shape);
+    return preview_geometry(settings_, picture_.shape, bars_);
 }
 
 PreviewLayout PicturePreview::Layout() const {

@@ -17,6 +17,8 @@ public:
     // A null picture shows the message instead.
     void SetPicture(const PreviewPicture& picture, const QString& message = {});
     void SetSettings(const ConversionSettings& settings);
+    // The black bars the source's row found in its pictures (SourceRow::black_bars).
+    void SetBlackBars(const BlackBars& bars);
 
     bool HasPicture() const { return !picture_.isNull(); }
     QString Message() const { return message_; }
@@ -34,4 +36,5 @@ private:
     PreviewPicture picture_;
     QString message_;
     ConversionSettings settings_;
+    BlackBars bars_;
 };

@@ -14,8 +14,8 @@ namespace {
 constexpr double kShapeTolerance = 0.03;
 
 // "-aspect" texts are "width:height"; anything else leaves the picture's own shape.
-double aspect_ratio(const char* aspect, const QSize& coded) {
-    const QStringList parts = QString::fromLatin1(aspect).split(QLatin1Char(':'));
+double aspect_ratio(const std::string& aspect, const QSize& coded) {
+    const QStringList parts = QString::fromStdString(aspect).split(QLatin1Char(':'));
     if (parts.size() == 2) {
         bool width_ok = false, height_ok = false;
         const double width = parts[0].toDouble(&width_ok);
@@ -27,19 +27,22 @@ double aspect_ratio(const char* aspect, const QSize& coded) {
 
 }  // namespace
 
-PreviewGeometry preview_geometry(const ConversionSettings& settings, const PictureShape& source) {
-    const FittedPicture fitted = fit_picture(settings, source);
+PreviewGeometry preview_geometry(const ConversionSettings& settings, const PictureShape& source, const BlackBars& bars) {
+    const PicturePlan plan = plan_picture(settings, source, bars);
+    const FittedPicture& fitted = plan.fitted;
+    const BlackBars& cropped = fitted.bars;
     PreviewGeometry geometry;
-    // The engine takes the crop bands off the source and off the "-s" size, scales what is left
-    // to that size and adds the pad bands around it.
-    geometry.source_kept = QRect(fitted.crop, fitted.crop_top_bottom, source.width - 2 * fitted.crop,
-                                 source.height - 2 * fitted.crop_top_bottom);
-    geometry.picture = QRect(fitted.pad_left_right, fitted.pad, fitted.width - 2 * fitted.crop,
-                             fitted.height - 2 * fitted.crop_top_bottom);
-    geometry.coded = QSize(geometry.picture.width() + 2 * fitted.pad_left_right,
-                           geometry.picture.height() + 2 * fitted.pad);
-    geometry.display_ratio = aspect_ratio(job_picture_target(settings, source).aspect, geometry.coded);
+    // The engine takes the crop bands and the black bars off the source and off the "-s" size,
+    // scales what is left to that size and adds the pad bands around it.
+    const int left = fitted.crop + cropped.left, top = fitted.crop_top_bottom + cropped.top;
+    const int across = 2 * fitted.crop + cropped.left + cropped.right;
+    const int down = 2 * fitted.crop_top_bottom + cropped.top + cropped.bottom;
+    geometry.source_kept = QRect(left, top, source.width - across, source.height - down);
+    geometry.picture = QRect(fitted.pad_left_right, fitted.pad, fitted.width - across, fitted.height - down);
+    geometry.coded = QSize(fitted.frame_width(), fitted.frame_height());
+    geometry.display_ratio = aspect_ratio(plan.target.aspect, geometry.coded);
     geometry.source_pixel_aspect = source.pixel_aspect();
+    geometry.bars_cropped = QMargins(cropped.left, cropped.top, cropped.right, cropped.bottom);
     return geometry;
 }
 
@@ -69,8 +72,13 @@ QString preview_caption(const PreviewGeometry& geometry, int source_width, int s
     if (geometry.picture.left() > 0 || geometry.picture.right() < geometry.coded.width() - 1) {
         changes << QCoreApplication::translate("PreviewCaption", "bands at the sides");
     }
-    if (geometry.source_kept.width() < source_width) changes << QCoreApplication::translate("PreviewCaption", "sides cut off");
-    if (geometry.source_kept.height() < source_height) changes << QCoreApplication::translate("PreviewCaption", "top and bottom cut off");
+    const QMargins& bars = geometry.bars_cropped;
+    if (!bars.isNull())
+        changes << QCoreApplication::translate("PreviewCaption", "black bars cropped");
+    if (geometry.source_kept.width() < source_width - bars.left() - bars.right())
+        changes << QCoreApplication::translate("PreviewCaption", "sides cut off");
+    if (geometry.source_kept.height() < source_height - bars.top() - bars.bottom())
+        changes << QCoreApplication::translate("PreviewCaption", "top and bottom cut off");
     // Shown shape of the kept part against its own shape: Stretch changes it.
     const QRect& kept = geometry.source_kept;
     const QRect& picture = geometry.picture;

@@ -72,6 +72,9 @@ const std::vector<ListChoice>& list_choices() {
         {kExistingFilesKey, [](const S&) -> const ChoiceList& { return existing_files_choices(); },
          [](const S& s) { return item_at(existing_files_choices(), static_cast<int>(s.existing_files)); },
          [](S& s, int position) { s.existing_files = static_cast<ExistingFiles>(position); }},
+        {kBlackBarCropKey, [](const S&) -> const ChoiceList& { return black_bar_crop_choices(); },
+         [](const S& s) { return item_at(black_bar_crop_choices(), static_cast<int>(s.black_bar_crop)); },
+         [](S& s, int position) { s.black_bar_crop = static_cast<BlackBarCrop>(position); }},
     };
     return choices;
 }

@@ -22,6 +22,7 @@ inline constexpr const char* kVideoBitRateKey = "VideoBitRate";
 inline constexpr const char* kZoomModeKey = "ZoomMode";
 inline constexpr const char* kOrientationKey = "Orientation";
 inline constexpr const char* kExistingFilesKey = "ExistingFiles";
+inline constexpr const char* kBlackBarCropKey = "CropBlackBars";
 inline constexpr const char* kSimultaneousJobsKey = "SimultaneousJobs";
 inline constexpr const char* kMaxSizeKey = "MaxSize";  // "No limit", "300 KB", "3.5 MB", ...
 

@@ -116,7 +116,7 @@ bool SettingsPage::OnInitDialog() {
         }
         UpdatePreview();
     };
-    for (int id : {kFileFormatId, kPictureSizeId, kZoomModeId, kOrientationId}) {
+    for (int id : {kFileFormatId, kPictureSizeId, kZoomModeId, kOrientationId, kBlackBarCropId}) {
         if (QComboBox* combo = Combo(id)) {
             QObject::connect(combo, &QComboBox::currentIndexChanged, Window(), [this] { UpdatePreview(); });
         }
@@ -182,6 +182,7 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kZoomModeId), static_cast<int>(chosen.zoom_mode));
     select_position(Combo(kOrientationId), static_cast<int>(chosen.orientation));
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
+    select_position(Combo(kBlackBarCropId), static_cast<int>(chosen.black_bar_crop));
     if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(::ShownSizeLimit(chosen.max_size_bytes));
     if (QComboBox* language = Combo(kPreferredLanguageId)) {
         const int listed = language->findText(QString::fromStdString(chosen.preferred_language), Qt::MatchStartsWith);
@@ -200,6 +201,7 @@ void SettingsPage::FillChoices() {
     fill(Combo(kZoomModeId), zoom_mode_choices());
     fill(Combo(kOrientationId), orientation_choices());
     fill(Combo(kExistingFilesId), existing_files_choices());
+    fill(Combo(kBlackBarCropId), black_bar_crop_choices());
     fill(Combo(kSizeLimitId), size_limit_choices());
     fill_languages(Combo(kPreferredLanguageId));
 }
@@ -282,16 +284,20 @@ void SettingsPage::OnActivate() {
 void SettingsPage::ShowChosenFile() {
     const auto* source = wizard() ? dynamic_cast<const SourceFilesPage*>(wizard()->PageAt(0)) : nullptr;
     QString path;
+    BlackBars bars;
     // The row the user selected on the first page, else the first one to be converted.
     if (const std::optional<SourceRow> selected = source ? source->SelectedRow() : std::nullopt) {
         path = QFile::decodeName(QByteArray::fromStdString(selected->path));
+        bars = selected->black_bars;
     } else if (source) {
         for (const SourceRow& row : source->Rows()) {
             if (!row.ticked) continue;
             path = QFile::decodeName(QByteArray::fromStdString(row.path));
+            bars = row.black_bars;
             break;
         }
     }
+    if (PicturePreview* preview = Preview()) preview->SetBlackBars(bars);
     if (!loader_ || (path == loader_->Path() && !path.isEmpty())) return;
     loader_->Load(path);
     if (PicturePreview* preview = Preview()) {
@@ -359,6 +365,7 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
     shown.orientation = static_cast<Orientation>(selected_position(Combo(kOrientationId)));
     shown.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));
+    shown.black_bar_crop = static_cast<BlackBarCrop>(selected_position(Combo(kBlackBarCropId)));
     shown.max_size_bytes = ShownSizeLimit().value_or(settings_.max_size_bytes);
     shown.preferred_language = shown_language(Combo(kPreferredLanguageId));
     return shown;

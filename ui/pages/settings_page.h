@@ -47,6 +47,7 @@ public:
     static constexpr int kRenamePresetId = 1054;
     static constexpr int kDeletePresetId = 1055;
     static constexpr int kPreferredLanguageId = 1056;
+    static constexpr int kBlackBarCropId = 1057;
 
     SettingsPage();
     ~SettingsPage() override;

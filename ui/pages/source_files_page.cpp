@@ -63,11 +63,12 @@ constexpr int kEstimateRole = Qt::UserRole + 10;
 constexpr int kSourceRecordRole = Qt::UserRole + 11;
 
 // The kind of file each row becomes: "3gp", or what the chosen file format writes; MP4 adds the
-// picture size, which follows the source's orientation ("mp4 720x1280").
-QString target_text(const ConversionSettings& settings, const PictureShape& shape) {
+// frame size, which follows the source's orientation and its shape once black bars are cropped
+// ("mp4 720x1280", "mp4 1280x536").
+QString target_text(const ConversionSettings& settings, const SourceRow& source) {
     const QString kind = QString::fromStdString(output_extension(settings)).mid(1);
-    if (!is_mp4_format(settings.file_format) || !shape.known()) return kind;
-    const PictureTarget target = job_picture_target(settings, shape);
+    if (!is_mp4_format(settings.file_format) || !source.shape.known()) return kind;
+    const PictureTarget target = plan_picture(settings, source.shape, source.black_bars).target;
     return QStringLiteral("%1 %2x%3").arg(kind).arg(target.width).arg(target.height);
 }
 
@@ -359,7 +360,7 @@ void SourceFilesPage::AppendRow(const QString& path, const SourceRow& source) {
     const ConversionSettings settings = ChosenSettings();
     const QString type = type_text(settings, source);
     list->SetCellText(row, kTypeColumn, type);
-    list->SetCellText(row, kTargetColumn, target_text(settings, source.shape));
+    list->SetCellText(row, kTargetColumn, target_text(settings, source));
     list->SetCellCheck(row, kCheckColumn, 1);
     ShowEstimate(row, settings);
     // The full path and the longer container names may not fit their columns.
@@ -392,7 +393,7 @@ void SourceFilesPage::UpdateEstimates() {
     const QSignalBlocker quiet(list);
     for (int row = 0; row < list->GetItemCount(); ++row) {
         const SourceRow source = RowSource(row);
-        list->SetCellText(row, kTargetColumn, target_text(settings, source.shape));
+        list->SetCellText(row, kTargetColumn, target_text(settings, source));
         list->SetCellText(row, kTypeColumn, type_text(settings, source));
         ShowEstimate(row, settings);
     }
@@ -409,7 +410,7 @@ void SourceFilesPage::ShowEstimate(int row, const ConversionSettings& settings) 
     const SourceRow listed = RowSource(row);
     const SourceRow source = selected_row(listed, select_source(settings, listed));
     // Under a size limit the row tells what the limit made of the settings.
-    const RatePlan plan = plan_rates(settings, source, plan_picture(settings, source.shape));
+    const RatePlan plan = plan_rates(settings, source, plan_picture(settings, source.shape, source.black_bars));
     const std::int64_t bytes = plan.estimated_bytes;
     const QString note = ShownSizePlan(plan.size);
     estimate->setData(kEstimateRole, QVariant::fromValue(bytes));

@@ -1,0 +1,16 @@
+// Finds the black bars baked into a file's pictures by decoding a handful of them, spread over the
+// clip: cheap beside a conversion, and done once when the file is listed.
+#pragma once
+
+#include <string>
+
+#include "black_bars.h"
+
+// The number of pictures looked at.
+inline constexpr int kBlackBarSamples = 10;
+
+// Stores the bars of the first video stream's pictures that every sampled picture with content
+// agrees on (agreed_black_bars()), turned upright as the converter reads the pictures and counted
+// in their coded pixels. No bars when too few pictures show content. Returns false, storing
+// nothing, with the reason in `error` (if given), when the file cannot be read or has no video.
+bool find_black_bars(const std::string& path, BlackBars& bars, std::string* error = nullptr);
