@@ -91,6 +91,7 @@ std::vector<std::string> tokens_for(const ConversionSettings& settings, SourceRo
 }  // namespace
 
 int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IOLBF, 0);  // each job's line as soon as it is measured
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 60;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "subtitle_bench";
     std::filesystem::create_directories(folder);
