@@ -16,6 +16,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan_suppressions.txt}"
 # Tests of executables left unbuilt (the user interface's) register as *_NOT_BUILT; the install
-# check needs every target (icons included) and is the ordinary build's.
+# check, the package check and the completion check need every target (icons, manual pages) and
+# are the ordinary build's.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
-  -E '_NOT_BUILT$|^ui_|^install_tree$'
+  -E '_NOT_BUILT$|^ui_|^install_tree$|^debian_package$|^shell_completion$'
