@@ -84,6 +84,25 @@
         <source>Double-click a failed row to read its log.</source>
         <translation>Doppelklicken Sie auf eine fehlgeschlagene Zeile, um ihr Protokoll zu lesen.</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 — %2 of %3</source>
+        <translation>%1 — %2 von %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1, beside an older %2</source>
+        <translation>%1, neben der älteren Datei %2</translation>
+    </message>
 </context>
 <context>
     <name>CellListCtrl</name>
@@ -149,6 +168,72 @@
     <message>
         <source>30 (NTSC)</source>
         <translation>30 (NTSC)</translation>
+    </message>
+</context>
+<context>
+    <name>ClipChoiceDialog</name>
+    <message>
+        <source>unknown language</source>
+        <translation>unbekannte Sprache</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n Kanal</numerusform>
+            <numerusform>%n Kanäle</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>commentary</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>for the hard of hearing</source>
+        <translation>für Hörgeschädigte</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Choose what to convert</source>
+        <translation>Auswählen, was umgewandelt wird</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Anfang:</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>Ende:</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Sound track:</source>
+        <translation>Tonspur:</translation>
+    </message>
+    <message>
+        <source>Give the times as seconds, minutes:seconds or hours:minutes:seconds.</source>
+        <translation>Geben Sie die Zeiten in Sekunden, Minuten:Sekunden oder Stunden:Minuten:Sekunden an.</translation>
+    </message>
+    <message>
+        <source>The start is past the end of the file (%1).</source>
+        <translation>Der Anfang liegt hinter dem Ende der Datei (%1).</translation>
+    </message>
+    <message>
+        <source>The end must come after the start.</source>
+        <translation>Das Ende muss nach dem Anfang liegen.</translation>
+    </message>
+    <message>
+        <source>Length of the part: %1</source>
+        <translation>Länge des Abschnitts: %1</translation>
+    </message>
+    <message>
+        <source>(no picture)</source>
+        <translation>(kein Bild)</translation>
     </message>
 </context>
 <context>
@@ -356,6 +441,26 @@
         <source>License: GNU GPL, version 3 or later</source>
         <translation>Lizenz: GNU GPL, Version 3 oder neuer</translation>
     </message>
+    <message>
+        <source>&amp;Preset:</source>
+        <translation>Vorei&amp;nstellung:</translation>
+    </message>
+    <message>
+        <source>Save as preset…</source>
+        <translation>Speichern unter…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Umbenennen…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Preferred lan&amp;guage:</source>
+        <translation>Bevorzugte S&amp;prache:</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -385,6 +490,80 @@
     <message>
         <source>Preview</source>
         <translation>Vorschau</translation>
+    </message>
+</context>
+<context>
+    <name>PresetChooser</name>
+    <message>
+        <source>No preset</source>
+        <translation>Keine Voreinstellung</translation>
+    </message>
+    <message>
+        <source>%1 (modified)</source>
+        <translation>%1 (geändert)</translation>
+    </message>
+    <message>
+        <source>Save as preset</source>
+        <translation>Als Voreinstellung speichern</translation>
+    </message>
+    <message>
+        <source>Name of the preset:</source>
+        <translation>Name der Voreinstellung:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a built-in preset, which cannot be changed. Please choose another name.</source>
+        <translation>„%1“ ist eine eingebaute Voreinstellung, die sich nicht ändern lässt. Bitte wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>Rename preset</source>
+        <translation>Voreinstellung umbenennen</translation>
+    </message>
+    <message>
+        <source>New name of the preset:</source>
+        <translation>Neuer Name der Voreinstellung:</translation>
+    </message>
+    <message>
+        <source>There is already a preset named &quot;%1&quot;. Please choose another name.</source>
+        <translation>Es gibt bereits eine Voreinstellung namens „%1“. Bitte wählen Sie einen anderen Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Feature phone: 3GP 176 x 144</source>
+        <translation>Tastenhandy: 3GP 176 x 144</translation>
+    </message>
+    <message>
+        <source>Feature phone: 3GP 320 x 240</source>
+        <translation>Tastenhandy: 3GP 320 x 240</translation>
+    </message>
+    <message>
+        <source>Old 3G phone (CDMA): 3GPP2</source>
+        <translation>Altes 3G-Handy (CDMA): 3GPP2</translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 720p</source>
+        <translation>Smartphone: MP4 720p</translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 480p (small files)</source>
+        <translation>Smartphone: MP4 480p (kleine Dateien)</translation>
+    </message>
+    <message>
+        <source>Messenger: MP4 under 16 MB</source>
+        <translation>Messenger: MP4 unter 16 MB</translation>
+    </message>
+    <message>
+        <source>E-mail: MP4 under 25 MB</source>
+        <translation>E-Mail: MP4 unter 25 MB</translation>
+    </message>
+    <message>
+        <source>Chat: MP4 under 10 MB</source>
+        <translation>Chat: MP4 unter 10 MB</translation>
+    </message>
+    <message>
+        <source>Picture message: 3GP under 300 KB</source>
+        <translation>Bildnachricht: 3GP unter 300 KB</translation>
     </message>
 </context>
 <context>
@@ -465,6 +644,14 @@
     <message>
         <source>Please choose the folder to output!</source>
         <translation>Bitte wählen Sie den Ausgabeordner!</translation>
+    </message>
+    <message>
+        <source>The file&apos;s default</source>
+        <translation>Standardspur der Datei</translation>
+    </message>
+    <message>
+        <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
+        <translation>Die Tonspur in dieser Sprache, wenn eine Datei eine hat, sonst die Standardspur der Datei. Tippen Sie einen beliebigen ISO-639-Code ein, z. B. fr, fre oder fra.</translation>
     </message>
 </context>
 <context>
@@ -623,6 +810,18 @@ Haken Sie in der Liste der ersten Seite die Kästchen der Dateien an, die umgewa
             <numerusform>Diese Datei lässt sich nicht als Video lesen und wurde nicht hinzugefügt:</numerusform>
             <numerusform>Diese Dateien lassen sich nicht als Videos lesen und wurden nicht hinzugefügt:</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Auswählen…</translation>
+    </message>
+    <message>
+        <source>Drop video files or folders here, or add them with &quot;Add&quot;.</source>
+        <translation>Ziehen Sie Videodateien oder Ordner hierher oder fügen Sie sie mit „Hinzufügen“ hinzu.</translation>
+    </message>
+    <message>
+        <source>cannot fit</source>
+        <translation>passt nicht</translation>
     </message>
 </context>
 </TS>

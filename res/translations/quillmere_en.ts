@@ -84,6 +84,25 @@
         <source>Double-click a failed row to read its log.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 — %2 of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, beside an older %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CellListCtrl</name>
@@ -148,6 +167,72 @@
     </message>
     <message>
         <source>30 (NTSC)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClipChoiceDialog</name>
+    <message>
+        <source>unknown language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n channel</numerusform>
+            <numerusform>%n channels</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>commentary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for the hard of hearing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose what to convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound track:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give the times as seconds, minutes:seconds or hours:minutes:seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The start is past the end of the file (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The end must come after the start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length of the part: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(no picture)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -352,6 +437,26 @@
         <source>License: GNU GPL, version 3 or later</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Preset:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as preset…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferred lan&amp;guage:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -380,6 +485,80 @@
     <name>PicturePreview</name>
     <message>
         <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetChooser</name>
+    <message>
+        <source>No preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (modified)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name of the preset:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a built-in preset, which cannot be changed. Please choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New name of the preset:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is already a preset named &quot;%1&quot;. Please choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Feature phone: 3GP 176 x 144</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feature phone: 3GP 320 x 240</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old 3G phone (CDMA): 3GPP2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 720p</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 480p (small files)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Messenger: MP4 under 16 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E-mail: MP4 under 25 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chat: MP4 under 10 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture message: 3GP under 300 KB</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -457,6 +636,14 @@
     </message>
     <message>
         <source>Please choose the folder to output!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file&apos;s default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -614,6 +801,18 @@ Tick the boxes of the files to convert in the list of the first page (files conv
             <numerusform>This file cannot be read as a video and was not added:</numerusform>
             <numerusform>These files cannot be read as videos and were not added:</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop video files or folders here, or add them with &quot;Add&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot fit</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -84,6 +84,25 @@
         <source>Double-click a failed row to read its log.</source>
         <translation>Haga doble clic en una fila con error para leer su registro.</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>y %n más</numerusform>
+            <numerusform>y %n más</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 — %2 of %3</source>
+        <translation>%1 — %2 de %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1, beside an older %2</source>
+        <translation>%1, junto al archivo anterior %2</translation>
+    </message>
 </context>
 <context>
     <name>CellListCtrl</name>
@@ -149,6 +168,72 @@
     <message>
         <source>30 (NTSC)</source>
         <translation>30 (NTSC)</translation>
+    </message>
+</context>
+<context>
+    <name>ClipChoiceDialog</name>
+    <message>
+        <source>unknown language</source>
+        <translation>idioma desconocido</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n canal</numerusform>
+            <numerusform>%n canales</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>commentary</source>
+        <translation>comentario</translation>
+    </message>
+    <message>
+        <source>for the hard of hearing</source>
+        <translation>para personas con discapacidad auditiva</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>predeterminada</translation>
+    </message>
+    <message>
+        <source>Choose what to convert</source>
+        <translation>Elegir qué convertir</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Inicio:</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>Fin:</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguna</translation>
+    </message>
+    <message>
+        <source>Sound track:</source>
+        <translation>Pista de audio:</translation>
+    </message>
+    <message>
+        <source>Give the times as seconds, minutes:seconds or hours:minutes:seconds.</source>
+        <translation>Indique los tiempos en segundos, minutos:segundos u horas:minutos:segundos.</translation>
+    </message>
+    <message>
+        <source>The start is past the end of the file (%1).</source>
+        <translation>El inicio está después del final del archivo (%1).</translation>
+    </message>
+    <message>
+        <source>The end must come after the start.</source>
+        <translation>El fin debe estar después del inicio.</translation>
+    </message>
+    <message>
+        <source>Length of the part: %1</source>
+        <translation>Duración del fragmento: %1</translation>
+    </message>
+    <message>
+        <source>(no picture)</source>
+        <translation>(sin imagen)</translation>
     </message>
 </context>
 <context>
@@ -356,6 +441,26 @@
         <source>License: GNU GPL, version 3 or later</source>
         <translation>Licencia: GNU GPL, versión 3 o posterior</translation>
     </message>
+    <message>
+        <source>&amp;Preset:</source>
+        <translation>&amp;Preajuste:</translation>
+    </message>
+    <message>
+        <source>Save as preset…</source>
+        <translation>Guardar como…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Renombrar…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Preferred lan&amp;guage:</source>
+        <translation>Idioma p&amp;referido:</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -385,6 +490,80 @@
     <message>
         <source>Preview</source>
         <translation>Vista previa</translation>
+    </message>
+</context>
+<context>
+    <name>PresetChooser</name>
+    <message>
+        <source>No preset</source>
+        <translation>Sin preajuste</translation>
+    </message>
+    <message>
+        <source>%1 (modified)</source>
+        <translation>%1 (modificado)</translation>
+    </message>
+    <message>
+        <source>Save as preset</source>
+        <translation>Guardar como preajuste</translation>
+    </message>
+    <message>
+        <source>Name of the preset:</source>
+        <translation>Nombre del preajuste:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a built-in preset, which cannot be changed. Please choose another name.</source>
+        <translation>«%1» es un preajuste integrado, que no se puede cambiar. Elija otro nombre, por favor.</translation>
+    </message>
+    <message>
+        <source>Rename preset</source>
+        <translation>Renombrar el preajuste</translation>
+    </message>
+    <message>
+        <source>New name of the preset:</source>
+        <translation>Nuevo nombre del preajuste:</translation>
+    </message>
+    <message>
+        <source>There is already a preset named &quot;%1&quot;. Please choose another name.</source>
+        <translation>Ya existe un preajuste llamado «%1». Elija otro nombre, por favor.</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Feature phone: 3GP 176 x 144</source>
+        <translation>Teléfono básico: 3GP 176 x 144</translation>
+    </message>
+    <message>
+        <source>Feature phone: 3GP 320 x 240</source>
+        <translation>Teléfono básico: 3GP 320 x 240</translation>
+    </message>
+    <message>
+        <source>Old 3G phone (CDMA): 3GPP2</source>
+        <translation>Teléfono 3G antiguo (CDMA): 3GPP2</translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 720p</source>
+        <translation>Smartphone: MP4 720p</translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 480p (small files)</source>
+        <translation>Smartphone: MP4 480p (archivos pequeños)</translation>
+    </message>
+    <message>
+        <source>Messenger: MP4 under 16 MB</source>
+        <translation>Mensajería: MP4 de menos de 16 MB</translation>
+    </message>
+    <message>
+        <source>E-mail: MP4 under 25 MB</source>
+        <translation>Correo electrónico: MP4 de menos de 25 MB</translation>
+    </message>
+    <message>
+        <source>Chat: MP4 under 10 MB</source>
+        <translation>Chat: MP4 de menos de 10 MB</translation>
+    </message>
+    <message>
+        <source>Picture message: 3GP under 300 KB</source>
+        <translation>Mensaje multimedia: 3GP de menos de 300 KB</translation>
     </message>
 </context>
 <context>
@@ -465,6 +644,14 @@
     <message>
         <source>Please choose the folder to output!</source>
         <translation>¡Elija la carpeta de destino!</translation>
+    </message>
+    <message>
+        <source>The file&apos;s default</source>
+        <translation>Pista predeterminada del archivo</translation>
+    </message>
+    <message>
+        <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
+        <translation>La pista de audio en este idioma cuando el archivo tenga una; si no, la pista predeterminada del archivo. Escriba cualquier código ISO 639, p. ej. fr, fre o fra.</translation>
     </message>
 </context>
 <context>
@@ -623,6 +810,18 @@ Marque las casillas de los archivos que desea convertir en la lista de la primer
             <numerusform>Este archivo no se puede leer como vídeo y no se añadió:</numerusform>
             <numerusform>Estos archivos no se pueden leer como vídeos y no se añadieron:</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Elegir…</translation>
+    </message>
+    <message>
+        <source>Drop video files or folders here, or add them with &quot;Add&quot;.</source>
+        <translation>Arrastre aquí archivos de vídeo o carpetas, o añádalos con «Añadir».</translation>
+    </message>
+    <message>
+        <source>cannot fit</source>
+        <translation>no cabe</translation>
     </message>
 </context>
 </TS>

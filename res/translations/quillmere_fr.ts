@@ -84,6 +84,25 @@
         <source>Double-click a failed row to read its log.</source>
         <translation>Double-cliquez sur une ligne en échec pour lire son journal.</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 — %2 of %3</source>
+        <translation>%1 — %2 sur %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1, beside an older %2</source>
+        <translation>%1, à côté de l’ancien fichier %2</translation>
+    </message>
 </context>
 <context>
     <name>CellListCtrl</name>
@@ -149,6 +168,72 @@
     <message>
         <source>30 (NTSC)</source>
         <translation>30 (NTSC)</translation>
+    </message>
+</context>
+<context>
+    <name>ClipChoiceDialog</name>
+    <message>
+        <source>unknown language</source>
+        <translation>langue inconnue</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n canal</numerusform>
+            <numerusform>%n canaux</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>commentary</source>
+        <translation>commentaire</translation>
+    </message>
+    <message>
+        <source>for the hard of hearing</source>
+        <translation>pour malentendants</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>par défaut</translation>
+    </message>
+    <message>
+        <source>Choose what to convert</source>
+        <translation>Choisir ce qui sera converti</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Début :</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>Fin :</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucune</translation>
+    </message>
+    <message>
+        <source>Sound track:</source>
+        <translation>Piste audio :</translation>
+    </message>
+    <message>
+        <source>Give the times as seconds, minutes:seconds or hours:minutes:seconds.</source>
+        <translation>Indiquez les temps en secondes, minutes:secondes ou heures:minutes:secondes.</translation>
+    </message>
+    <message>
+        <source>The start is past the end of the file (%1).</source>
+        <translation>Le début se situe après la fin du fichier (%1).</translation>
+    </message>
+    <message>
+        <source>The end must come after the start.</source>
+        <translation>La fin doit se situer après le début.</translation>
+    </message>
+    <message>
+        <source>Length of the part: %1</source>
+        <translation>Durée de l’extrait : %1</translation>
+    </message>
+    <message>
+        <source>(no picture)</source>
+        <translation>(pas d’image)</translation>
     </message>
 </context>
 <context>
@@ -356,6 +441,26 @@
         <source>License: GNU GPL, version 3 or later</source>
         <translation>Licence : GNU GPL, version 3 ou ultérieure</translation>
     </message>
+    <message>
+        <source>&amp;Preset:</source>
+        <translation>Préré&amp;glage :</translation>
+    </message>
+    <message>
+        <source>Save as preset…</source>
+        <translation>Enregistrer sous…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Renommer…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Preferred lan&amp;guage:</source>
+        <translation>Lang&amp;ue préférée :</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -385,6 +490,80 @@
     <message>
         <source>Preview</source>
         <translation>Aperçu</translation>
+    </message>
+</context>
+<context>
+    <name>PresetChooser</name>
+    <message>
+        <source>No preset</source>
+        <translation>Aucun préréglage</translation>
+    </message>
+    <message>
+        <source>%1 (modified)</source>
+        <translation>%1 (modifié)</translation>
+    </message>
+    <message>
+        <source>Save as preset</source>
+        <translation>Enregistrer comme préréglage</translation>
+    </message>
+    <message>
+        <source>Name of the preset:</source>
+        <translation>Nom du préréglage :</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a built-in preset, which cannot be changed. Please choose another name.</source>
+        <translation>« %1 » est un préréglage intégré, qui ne peut pas être modifié. Veuillez choisir un autre nom.</translation>
+    </message>
+    <message>
+        <source>Rename preset</source>
+        <translation>Renommer le préréglage</translation>
+    </message>
+    <message>
+        <source>New name of the preset:</source>
+        <translation>Nouveau nom du préréglage :</translation>
+    </message>
+    <message>
+        <source>There is already a preset named &quot;%1&quot;. Please choose another name.</source>
+        <translation>Il existe déjà un préréglage nommé « %1 ». Veuillez choisir un autre nom.</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Feature phone: 3GP 176 x 144</source>
+        <translation>Téléphone à touches : 3GP 176 x 144</translation>
+    </message>
+    <message>
+        <source>Feature phone: 3GP 320 x 240</source>
+        <translation>Téléphone à touches : 3GP 320 x 240</translation>
+    </message>
+    <message>
+        <source>Old 3G phone (CDMA): 3GPP2</source>
+        <translation>Ancien téléphone 3G (CDMA) : 3GPP2</translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 720p</source>
+        <translation>Smartphone : MP4 720p</translation>
+    </message>
+    <message>
+        <source>Smartphone: MP4 480p (small files)</source>
+        <translation>Smartphone : MP4 480p (petits fichiers)</translation>
+    </message>
+    <message>
+        <source>Messenger: MP4 under 16 MB</source>
+        <translation>Messagerie : MP4 de moins de 16 MB</translation>
+    </message>
+    <message>
+        <source>E-mail: MP4 under 25 MB</source>
+        <translation>E-mail : MP4 de moins de 25 MB</translation>
+    </message>
+    <message>
+        <source>Chat: MP4 under 10 MB</source>
+        <translation>Chat : MP4 de moins de 10 MB</translation>
+    </message>
+    <message>
+        <source>Picture message: 3GP under 300 KB</source>
+        <translation>Message multimédia : 3GP de moins de 300 KB</translation>
     </message>
 </context>
 <context>
@@ -465,6 +644,14 @@
     <message>
         <source>Please choose the folder to output!</source>
         <translation>Veuillez choisir le dossier de sortie !</translation>
+    </message>
+    <message>
+        <source>The file&apos;s default</source>
+        <translation>Piste par défaut du fichier</translation>
+    </message>
+    <message>
+        <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
+        <translation>La piste audio dans cette langue quand un fichier en a une, sinon la piste par défaut du fichier. Tapez n’importe quel code ISO 639, par ex. fr, fre ou fra.</translation>
     </message>
 </context>
 <context>
@@ -623,6 +810,18 @@ Cochez les cases des fichiers à convertir dans la liste de la première page (l
             <numerusform>Ce fichier ne peut pas être lu comme une vidéo et n’a pas été ajouté :</numerusform>
             <numerusform>Ces fichiers ne peuvent pas être lus comme des vidéos et n’ont pas été ajoutés :</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>Drop video files or folders here, or add them with &quot;Add&quot;.</source>
+        <translation>Déposez ici des fichiers vidéo ou des dossiers, ou ajoutez-les avec « Ajouter ».</translation>
+    </message>
+    <message>
+        <source>cannot fit</source>
+        <translation>ne tient pas</translation>
     </message>
 </context>
 </TS>

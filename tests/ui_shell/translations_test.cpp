@@ -13,6 +13,7 @@
 
 #include "dialog.h"
 #include "dialog_templates.h"
+#include "planning/presets.h"
 #include "shown_texts.h"
 
 namespace {
@@ -67,6 +68,10 @@ TEST(Translations, EveryLanguageIsCompleteAndLoads) {
         EXPECT_EQ(translated(translator, "DialogTemplate", "Cancel"), l.cancel);
         EXPECT_EQ(translated(translator, "BatchSummary", "%n file(s) were converted into %1", 1), l.one_file);
         EXPECT_EQ(translated(translator, "BatchSummary", "%n file(s) were converted into %1", 2), l.two_files);
+        // The preset list translates a built-in's name at run time: a name missing from the
+        // translation tools' list would stay English.
+        for (const Preset& preset : built_in_presets())
+            EXPECT_FALSE(translator.translate("Presets", preset.name.c_str()).isEmpty()) << preset.name;
     }
 }
 

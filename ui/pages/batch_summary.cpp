@@ -24,8 +24,6 @@ int count_of(const std::vector<JobResult>& results, JobOutcome outcome) {
         std::count_if(results.begin(), results.end(), [outcome](const JobResult& result) { return result.outcome == outcome; }));
 }
 
-QString translated(const char* text, int n = -1) { return QCoreApplication::translate("BatchSummary", text, nullptr, n); }
-
 // A long batch would make a message taller than the screen: the rest are in the folder.
 constexpr int kMostMadeLines = 15;
 
@@ -38,7 +36,7 @@ QString made_lines(const std::vector<MadeFile>& files) {
         ++shown;
         lines += QLatin1Char('\n') + MadeFileLine(file);
     }
-    if (completed > shown) lines += QLatin1Char('\n') + translated("and %n more", completed - shown);
+    if (completed > shown) lines += QLatin1Char('\n') + QCoreApplication::translate("BatchSummary", "and %n more", nullptr, completed - shown);
     return lines;
 }
 
@@ -49,10 +47,10 @@ QString MadeFileLine(const MadeFile& file) {
     if (file.bytes >= 0) {
         const QString size = QString::fromStdString(size_text(file.bytes));
         line = file.limit_bytes > 0
-                   ? translated("%1 \u2014 %2 of %3").arg(line, size, QString::fromStdString(size_limit_text(file.limit_bytes)))
-                   : translated("%1 \u2014 %2").arg(line, size);
+                   ? QCoreApplication::translate("BatchSummary", "%1 \u2014 %2 of %3").arg(line, size, QString::fromStdString(size_limit_text(file.limit_bytes)))
+                   : QCoreApplication::translate("BatchSummary", "%1 \u2014 %2").arg(line, size);
     }
-    if (!file.older_name.empty()) line = translated("%1, beside an older %2").arg(line, from_native(file.older_name));
+    if (!file.older_name.empty()) line = QCoreApplication::translate("BatchSummary", "%1, beside an older %2").arg(line, from_native(file.older_name));
     return line;
 }
 

@@ -14,6 +14,20 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("PresetChooser", text); }
 
+// The built-in presets' names, listed here so that the translation tools find them; a test checks
+// that every language translates each name the preset table has.
+[[maybe_unused]] constexpr const char* kBuiltInPresetNames[] = {
+    QT_TRANSLATE_NOOP("Presets", "Feature phone: 3GP 176 x 144"),
+    QT_TRANSLATE_NOOP("Presets", "Feature phone: 3GP 320 x 240"),
+    QT_TRANSLATE_NOOP("Presets", "Old 3G phone (CDMA): 3GPP2"),
+    QT_TRANSLATE_NOOP("Presets", "Smartphone: MP4 720p"),
+    QT_TRANSLATE_NOOP("Presets", "Smartphone: MP4 480p (small files)"),
+    QT_TRANSLATE_NOOP("Presets", "Messenger: MP4 under 16 MB"),
+    QT_TRANSLATE_NOOP("Presets", "E-mail: MP4 under 25 MB"),
+    QT_TRANSLATE_NOOP("Presets", "Chat: MP4 under 10 MB"),
+    QT_TRANSLATE_NOOP("Presets", "Picture message: 3GP under 300 KB"),
+};
+
 // A built-in's name as the list shows it; the batch mode and the profile know it untranslated.
 QString shown_name(const Preset& preset) {
     const QString name = QString::fromStdString(preset.name);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "planning/picture_plan.h"
 #include "planning/size_limit.h"
 
 namespace {
