@@ -100,8 +100,8 @@ TEST(SubtitleChoice, TokensNameTheTrackOrTheFileBeforeTheOutput) {
     const FittedPicture picture{176, 144};
     for (const ConversionSettings& settings : {three_gp, mp4}) {
         const std::vector<std::string> plain = job_tokens(settings, "/in.mkv", picture, "/o");
-        const std::vector<std::string> track = job_tokens(settings, "/in.mkv", picture, "/o", {}, {2, ""});
-        const std::vector<std::string> file = job_tokens(settings, "/in.mkv", picture, "/o", {}, {-1, "/s/a b.srt"});
+        const std::vector<std::string> track = job_tokens(settings, "/in.mkv", picture, "/o", {}, {}, {2, ""});
+        const std::vector<std::string> file = job_tokens(settings, "/in.mkv", picture, "/o", {}, {}, {-1, "/s/a b.srt"});
         EXPECT_EQ(track.size(), plain.size() + 2);
         EXPECT_EQ(before_output(track, 2), (std::vector<std::string>{"-burnsubs_track", "2"}));
         EXPECT_EQ(before_output(file, 2), (std::vector<std::string>{"-burnsubs", "/s/a b.srt"}));

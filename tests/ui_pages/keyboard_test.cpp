@@ -115,7 +115,7 @@ TEST_F(Keyboard, NoAltKeyStandsForTwoControlsOnAnyPage) {
     };
     check_page(source, 5);  // Add, Remove, Back, Next, Finish
     wizard.Next();
-    check_page(settings, 19);
+    check_page(settings, 21);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
     check_page(conversion, 4);  // Stop, Back, Next, Finish
@@ -132,7 +132,8 @@ TEST_F(Keyboard, AltKeyOfALabelMovesToItsControl) {
         {Qt::Key_M, SettingsPage::kFileFormatId},    {Qt::Key_T, SettingsPage::kAudioBitRateId},
         {Qt::Key_E, SettingsPage::kFrameRateId},     {Qt::Key_I, SettingsPage::kVideoBitRateId},
         {Qt::Key_O, SettingsPage::kOutputFolderId},  {Qt::Key_Z, SettingsPage::kZoomModeId},
-        {Qt::Key_U, SettingsPage::kAudioFormatId},
+        {Qt::Key_U, SettingsPage::kAudioFormatId},   {Qt::Key_A, SettingsPage::kOrientationId},
+        {Qt::Key_P, SettingsPage::kPresetId},        {Qt::Key_G, SettingsPage::kPreferredLanguageId},
     };
     for (const auto& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
@@ -149,7 +150,8 @@ TEST_F(Keyboard, EachPageComesUpWithTheFocusOnItsMainControl) {
     EXPECT_TRUE(FileList()->EmptyHint().contains("\"Add\"")) << FileList()->EmptyHint().toStdString();
     AddThroughDialog(Paths({fixture_clip("keys.avi", ClipSpec{})}));
     wizard.Next();
-    EXPECT_EQ(focused_control(), "1027");
+    // The settings page starts with its preset list, the one choice that sets all the others.
+    EXPECT_EQ(focused_control(), std::to_string(SettingsPage::kPresetId));
     wizard.Back();
     EXPECT_EQ(focused_control(), "1022");
     wizard.Next();
