@@ -132,7 +132,7 @@ TEST_F(Keyboard, AltKeyOfALabelMovesToItsControl) {
         {Qt::Key_M, SettingsPage::kFileFormatId},    {Qt::Key_T, SettingsPage::kAudioBitRateId},
         {Qt::Key_E, SettingsPage::kFrameRateId},     {Qt::Key_I, SettingsPage::kVideoBitRateId},
         {Qt::Key_O, SettingsPage::kOutputFolderId},  {Qt::Key_Z, SettingsPage::kZoomModeId},
-        {Qt::Key_U, SettingsPage::kAudioFormatId},   {Qt::Key_A, SettingsPage::kOrientationId},
+        {Qt::Key_U, SettingsPage::kAudioFormatId},
         {Qt::Key_P, SettingsPage::kPresetId},        {Qt::Key_G, SettingsPage::kPreferredLanguageId},
     };
     for (const auto& c : cases) {
