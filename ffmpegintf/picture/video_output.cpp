@@ -207,8 +207,11 @@ void encode_picture(OutputFile& output, TargetStream& target, SourceStream& sour
     int64_t written = 0;
     for (int i = 0; i < count; ++i) {
         // Copies of one picture may be asked for by the hour; the run's limits hold between them,
-        // and a target that has its recording time takes no more while the others catch up.
-        if (must_stop_writing(static_cast<double>(target.sync_position) * av_q2d(target.enc->time_base))) break;
+        // and a target that has its recording time takes no more while the others catch up. The
+        // read loop looked at the stop request and the size limit just before this packet, so the
+        // first copy spares every picture that look (a poll of the terminal).
+        const double written_seconds = static_cast<double>(target.sync_position) * av_q2d(target.enc->time_base);
+        if (i == 0 ? recording_time_reached(written_seconds) : must_stop_writing(written_seconds)) break;
         av_frame_unref(to_encode.get());
         if (av_frame_ref(to_encode.get(), final_picture) < 0) return;
         to_encode->interlaced_frame = picture->interlaced_frame;
