@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
-namespace {
-
 LinearRgb bt709_of_bt2020(const LinearRgb& c) {
     return {1.6605 * c.r - 0.5876 * c.g - 0.0728 * c.b, -0.1246 * c.r + 1.1329 * c.g - 0.0083 * c.b,
             -0.0182 * c.r - 0.1006 * c.g + 1.1187 * c.b};
 }
+
+namespace {
 
 double lowest(const LinearRgb& c) { return std::min({c.r, c.g, c.b}); }
 

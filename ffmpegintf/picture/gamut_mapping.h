@@ -13,6 +13,9 @@ struct LinearRgb {
     double r, g, b;
 };
 
+// The same light in BT.709 primaries (components below 0 where BT.709 cannot hold it).
+LinearRgb bt709_of_bt2020(const LinearRgb& bt2020);
+
 // Linear BT.709 light, no component below 0, of linear BT.2020 light.
 LinearRgb bt2020_into_bt709(const LinearRgb& bt2020);
 

@@ -1,9 +1,11 @@
 // Tone and gamut mapping of HDR (PQ, HLG) and BT.2020 pictures for SDR targets, as lookup tables
 // and a few operations per pixel, on several threads.
 //
-// The whole mapping from the source's R'G'B' to the output's is sampled once per source into a
-// 33 x 33 x 33 table over the source's signal (perceptually even for PQ and HLG), and every pixel
-// is interpolated in it between four neighbours (tetrahedral interpolation).
+// Per source, the curves are sampled once into tables: the source's transfer (signal to light),
+// HLG's OOTF gain, the output's gamma (indexed by the root of the light, even where it is
+// steepest), and for BT.2020 the gamut mapping as a 33 x 33 x 33 table over linear light scaled to
+// its largest component, which the pixels BT.709 cannot hold read between four neighbours
+// (tetrahedral interpolation). The colours BT.709 holds come out as their exact conversion.
 //
 // The curve works on display light relative to HDR reference white, 203 cd/m^2 (PQ 58 %, HLG 75 %
 // on a 1000 cd/m^2 display), which comes out as SDR reference white. PQ is decoded to absolute
@@ -65,7 +67,12 @@ public:
 
     // Everything a pixel's conversion reads, as plain values.
     struct Mapping {
-        const Rgb* table;              // grid^3 output R'G'B', red slowest
+        const float* light;            // signal (0..1) to light: display light, or HLG scene light
+        const float* hlg_gain;         // HLG: the OOTF's gain by the root of scene luminance; else null
+        const float* encode;           // the output's signal by the root of its light (0..1)
+        const Rgb* gamut;              // BT.2020: grid^3 gamut residuals of unit-peak BT.2020 light; else null
+        float primaries[9];            // BT.2020 to BT.709 light, row by row
+        float peak, shoulder;          // the tone curve's source peak and its shoulder's a
         float in_luma_offset, in_luma_scale, in_chroma_scale;  // 16-bit codes to 0..1 and -0.5..0.5
         float in_cr_to_r, in_cb_to_g, in_cr_to_g, in_cb_to_b;
         float out_kr, out_kb, out_luma_offset, out_luma_scale, out_chroma_scale;
@@ -74,6 +81,7 @@ public:
 private:
     PictureColour from_;
     double peak_nits_;
+    std::vector<float> light_, gain_, encode_;
     std::vector<Rgb> table_;
     Mapping mapping_{};
 };

@@ -13,7 +13,7 @@ SizeLimitedRun size_limited_run(const SizePlan& plan, const SourceRow& row, std:
     run.other_bytes = plan.other_bytes;
     run.planned_bytes = plan.planned_bytes;
     run.summary = size_plan_text(plan);
-    if (plan.fit == SizeFit::TooLong || plan.fit == SizeFit::UnknownLength) run.refusal = run.summary;
+    if (plan.fit == SizeFit::TooLong || plan.fit == SizeFit::TooSmall || plan.fit == SizeFit::UnknownLength) run.refusal = run.summary;
     return run;
 }
 

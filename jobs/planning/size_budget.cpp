@@ -38,6 +38,12 @@ constexpr double kBudgetShare = 0.97;
 constexpr double kMpeg4FloorBitsPerPixel = 0.12;
 constexpr double kH264FloorBitsPerPixel = 0.05;
 
+// The first picture is coded whole, and MPEG-4 Part 2's rate control cannot take it below its
+// coarsest quantiser: a 0.5 s clip of detailed 128 x 96 pictures needed some 8,000 bits of video at
+// the coarsest quantiser, most of them in its first picture. H.264's coarsest quantiser makes any
+// picture small, so its floor per second is enough.
+constexpr double kMpeg4FirstPictureBitsPerPixel = 0.5;
+
 // The step-down keeps motion at this rate or above until the picture and the sound have been made
 // as small as they go; only then does it go below it.
 constexpr int kMotionFrameRate = 10;
@@ -112,12 +118,34 @@ Budget budget_for(const ConversionSettings& settings, std::int64_t limit, double
     return {(static_cast<double>(limit) * kBudgetShare - other) * 8.0 / seconds, other};
 }
 
+// The bits of the first picture at the coarsest quantiser (0 where that is negligible).
+double first_picture_bits(const ConversionSettings& settings) {
+    if (is_mp4_format(settings.file_format)) return 0;
+    const PictureTarget target = picture_target(settings.picture_size, settings.file_format);
+    return kMpeg4FirstPictureBitsPerPixel * target.width * target.height;
+}
+
+// Bytes of the limit left once the header and the first picture (with video) are paid for.
+double room_for_duration(const ConversionSettings& settings, std::int64_t limit, bool video) {
+    return static_cast<double>(limit) * kBudgetShare - overhead_of(settings).header_bytes -
+           (video ? first_picture_bits(settings) / 8.0 : 0.0);
+}
+
+// The least limit that holds `seconds` of the file at these settings and their legibility floor.
+std::int64_t least_limit_bytes(const ConversionSettings& settings, double seconds, const SourceFrameRate& source_rate,
+                               bool audio, bool video) {
+    const double per_second = other_bytes_per_second(settings, source_rate, audio) +
+                              (video ? legible_video_bits_per_second(settings, source_rate) / 8.0 : 0.0);
+    const double fixed = overhead_of(settings).header_bytes + (video ? first_picture_bits(settings) / 8.0 : 0.0);
+    return std::llround(std::ceil((fixed + per_second * seconds) / kBudgetShare));
+}
+
 // The longest duration whose file fits the limit at these settings and their legibility floor.
 double longest_fitting_seconds(const ConversionSettings& settings, std::int64_t limit,
-                               const SourceFrameRate& source_rate, bool audio) {
+                               const SourceFrameRate& source_rate, bool audio, bool video) {
     const double per_second = other_bytes_per_second(settings, source_rate, audio) +
-                              legible_video_bits_per_second(settings, source_rate) / 8.0;
-    const double room = static_cast<double>(limit) * kBudgetShare - overhead_of(settings).header_bytes;
+                              (video ? legible_video_bits_per_second(settings, source_rate) / 8.0 : 0.0);
+    const double room = room_for_duration(settings, limit, video);
     return room > 0 ? room / per_second : 0.0;
 }
 
@@ -187,7 +215,9 @@ SizePlan plan_size_limit(const ConversionSettings& settings, double duration_sec
     const auto fits = [&] {
         const Budget budget = budget_for(candidate, limit, duration_seconds, source_rate, audio);
         // Sound alone needs only to fit.
-        const double floor = streams.video ? legible_video_bits_per_second(candidate, source_rate) : 0.0;
+        const double floor = streams.video ? legible_video_bits_per_second(candidate, source_rate) +
+                                                 first_picture_bits(candidate) / duration_seconds
+                                           : 0.0;
         return budget.video_bits_per_second >= floor;
     };
     constexpr size_t kSoundStep = 2;
@@ -198,9 +228,11 @@ SizePlan plan_size_limit(const ConversionSettings& settings, double duration_sec
         }
     }
     if (!fits()) {
-        plan.fit = SizeFit::TooLong;
         plan.settings = candidate;
-        plan.longest_seconds = longest_fitting_seconds(candidate, limit, source_rate, audio);
+        plan.longest_seconds = longest_fitting_seconds(candidate, limit, source_rate, audio, streams.video);
+        // Where not even a second fits, "at most 0:00" would say nothing: the size it needs does.
+        plan.fit = plan.longest_seconds >= 1 ? SizeFit::TooLong : SizeFit::TooSmall;
+        plan.needed_bytes = least_limit_bytes(candidate, duration_seconds, source_rate, audio, streams.video);
         plan.frames_per_second = frame_rate_of(candidate, source_rate);
         return plan;
     }
@@ -232,6 +264,9 @@ std::string size_plan_text(const SizePlan& plan) {
     case SizeFit::TooLong:
         return "too long for " + limit + " even at " + chosen_settings_text(plan) + ": at most " +
                clock_text(static_cast<int>(std::min(std::floor(plan.longest_seconds), 1e9))) + " fits";
+    case SizeFit::TooSmall:
+        return limit + " is too small for this file: even at " + chosen_settings_text(plan) + " it needs about " +
+               size_text(plan.needed_bytes);
     case SizeFit::UnknownLength: return "the length of the file is unknown, so no size limit can be kept";
     }
     return {};

@@ -14,6 +14,7 @@ enum class SizeFit {
     Fits,           // the video rate fills the limit
     AtHighestRate,  // even the format's highest video bit rate leaves the file under the limit
     TooLong,        // not even the smallest settings fit: the job is refused before converting
+    TooSmall,       // as TooLong, where not even a second of it fits
     UnknownLength,  // the source's duration is unknown, so no budget can be worked out
 };
 
@@ -26,6 +27,7 @@ struct SizePlan {
     std::int64_t other_bytes = 0;            // audio and container, as the budget counts them
     std::int64_t planned_bytes = 0;          // the whole file as planned (0 when refused)
     double longest_seconds = 0;              // TooLong: the longest duration that fits the limit
+    std::int64_t needed_bytes = 0;           // TooSmall: the least limit the whole duration needs
     double frames_per_second = 0;            // the rate the job runs at (the source's for "Same as source")
     bool with_audio = true;                  // the source has sound, which the budget counts
     bool with_video = true;                  // the source has pictures

@@ -12,6 +12,7 @@
 #include "files/mpeg4_colour_header.h"
 #include "run_process.h"
 #include "temp_dir.h"
+#include "picture/gamut_mapping.h"
 #include "picture/tone_mapping.h"
 
 extern "C" {
@@ -443,11 +444,25 @@ Rgb carried_in_bt2020(const Rgb& c) {
             signal(0.0164 * r + 0.0880 * g + 0.8956 * b)};
 }
 
+// The exact conversion into BT.709 (0..1) of what a 10-bit limited-range BT.2020 Y'CbCr fixture
+// stores of R'G'B' `c`: the rounding to 10 bits alone moves a zero component by several levels,
+// since the output's gamma is steepest there.
+Rgb exact_bt709_of_stored(const Rgb& c) {
+    const double kr = bt2020.kr, kb = bt2020.kb, kg = 1 - kr - kb;
+    const double y = kr * c.r + kg * c.g + kb * c.b;
+    const double luma = (std::lround(4 * (16 + 219 * y)) / 4.0 - 16) / 219;
+    const double cb = (std::lround(4 * (128 + 112 * (c.b - y) / (1 - kb))) / 4.0 - 128) / 224;
+    const double cr = (std::lround(4 * (128 + 112 * (c.r - y) / (1 - kr))) / 4.0 - 128) / 224;
+    const double r = luma + 2 * (1 - kr) * cr, b = luma + 2 * (1 - kb) * cb, g = (luma - kr * r - kb * b) / kg;
+    const auto light = [](double signal) { return std::pow(std::clamp(signal, 0.0, 1.0), 2.4); };
+    const LinearRgb fitted = bt2020_into_bt709({light(r), light(g), light(b)});
+    const auto signal = [](double l) { return std::pow(std::clamp(l, 0.0, 1.0), 1 / 2.4); };
+    return {signal(fitted.r), signal(fitted.g), signal(fitted.b)};
+}
+
 // An SDR BT.2020 source: its primaries and secondaries, which BT.709 cannot hold, keep their hue
 // as a viewer sees it and come out as saturated as BT.709 allows; the bars of BT.709 it carries
-// keep their hue and nearly all their chroma (99 %, blue 85 %: the mapping's table is coarse near
-// black, where the signal is steepest, so a zero component comes out at up to some 35 levels);
-// greys stay.
+// come out within 8 levels of their exact conversion; greys stay.
 TEST(Colour, Bt2020ColoursKeepTheirHueAndBt709ColoursStay) {
     const std::vector<Rgb> wide = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
     const std::vector<Rgb> narrow(bars.begin() + 1, bars.end() - 1);
@@ -487,12 +502,12 @@ TEST(Colour, Bt2020ColoursKeepTheirHueAndBt709ColoursStay) {
             const Perceived in = perceived(std::pow(was.r, 2.4), std::pow(was.g, 2.4), std::pow(was.b, 2.4), false);
             const Perceived out = perceived(sdr_light(got.r), sdr_light(got.g), sdr_light(got.b), false);
             EXPECT_LE(hue_difference(in.hue, out.hue), 3.0) << "BT.709 colour " << i;
-            EXPECT_GE(out.chroma, 0.8 * in.chroma) << "BT.709 colour " << i << " came out pale";
+            EXPECT_LE(largest_error(got, exact_bt709_of_stored(patches[index])), 8.0) << "BT.709 colour " << i;
             RecordProperty(std::string(target->name) + " BT.709 colour " + std::to_string(i),
                            std::to_string(std::lround(got.r)) + ", " + std::to_string(std::lround(got.g)) + ", " +
                                std::to_string(std::lround(got.b)) + " (largest error " +
-                               std::to_string(std::lround(largest_error(got, was))) + " levels, chroma " +
-                               std::to_string(out.chroma / in.chroma) + " of the exact conversion)");
+                               std::to_string(std::lround(largest_error(got, exact_bt709_of_stored(patches[index])))) +
+                               " levels from the exact conversion, chroma " + std::to_string(out.chroma / in.chroma) + ")");
         }
         for (size_t i = 0; i < greys.size(); ++i) {
             const int index = static_cast<int>(wide.size() + narrow.size() + i);

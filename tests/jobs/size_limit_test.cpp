@@ -134,6 +134,9 @@ TEST(SizePlan, WorkedCases) {
         // room for AMR-NB frames of 16 bytes (5.9). 1200 s: 290,000 bytes at 1716.6 a second
         // (921.6 video, 650 audio, 145 container).
         {FILE_FORMAT_3GPP, AUDIO_AAC_LC, 300 * KB, 1200, "too long for 300 KB even at 128 x 96, 5 fps, AMR-NB 4.75: at most 2:48 fits"},
+        // Half a second: the first picture, coded whole, costs as much as the rest of it.
+        {FILE_FORMAT_3GPP, AUDIO_AAC_LC, 3 * KB, 0.5, "fits 3 KB at 128 x 96, 5 fps, AMR-NB 4.75"},
+        {FILE_FORMAT_3GPP, AUDIO_AAC_LC, 1 * KB, 0.5, "1 KB is too small for this file: even at 128 x 96, 5 fps, AMR-NB 4.75 it needs about 3 kB"},
         {FILE_FORMAT_MP4, AUDIO_AAC_LC, 100 * MB, 10, "under 100 MB at the highest bit rate, about 5.2 MB: 1280 x 720, 30 fps, AAC-LC 128"},
     };
     for (const auto& c : cases) {
@@ -436,7 +439,7 @@ TEST(SizeLimitedBatch, RefusesWhatCannotFit) {
     run_limited(settings, dir.file("clip.avi"), dir.path(), batch);
     ASSERT_EQ(batch.results.size(), 1u);
     EXPECT_EQ(batch.results[0].outcome, JobOutcome::Failed);
-    EXPECT_EQ(batch.results[0].message, "too long for 5 KB even at 128 x 96, 5 fps, AMR-NB 4.75: at most 0:02 fits");
+    EXPECT_EQ(batch.results[0].message, "too long for 5 KB even at 128 x 96, 5 fps, AMR-NB 4.75: at most 0:01 fits");
     EXPECT_TRUE(batch.results[0].log_path.empty()) << "no converter ran";
     EXPECT_TRUE(fs::is_empty(settings.output_folder));
 }

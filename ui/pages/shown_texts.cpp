@@ -132,6 +132,9 @@ QString ShownSizePlan(const SizePlan& plan) {
         return QCoreApplication::translate("SizePlan", "too long for %1 even at %2: at most %3 fits")
             .arg(limit, chosen_settings_text(plan),
                  QString::fromStdString(clock_text(static_cast<int>(std::min(std::floor(plan.longest_seconds), 1e9)))));
+    case SizeFit::TooSmall:
+        return QCoreApplication::translate("SizePlan", "%1 is too small for this file: even at %2 it needs about %3")
+            .arg(limit, chosen_settings_text(plan), ShownSize(plan.needed_bytes));
     case SizeFit::UnknownLength:
         return QCoreApplication::translate("SizePlan", "the length of the file is unknown, so no size limit can be kept");
     }
