@@ -43,6 +43,7 @@ struct SourceStream {
     // which the packet clock above does not know.
     int64_t unit_time = AV_NOPTS_VALUE;
     int64_t unit_end = AV_NOPTS_VALUE;
+    int64_t packet_end = AV_NOPTS_VALUE;  // microseconds, in the units' time: where the latest packet ends
     int rotation = 0;                 // degrees clockwise the pictures are turned to stand upright
     std::unique_ptr<Deinterlacer> deinterlacer;  // made at the first picture that needs it
     // Decoded audio is handed on as signed 16-bit interleaved samples at the decoder's rate and

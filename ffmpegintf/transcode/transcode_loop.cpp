@@ -133,6 +133,15 @@ void note_read_position(SourceFile& file, const AVPacket* packet, const AVStream
     if (file.read_until == AV_NOPTS_VALUE || end > file.read_until) file.read_until = end;
 }
 
+// Where the stream's packets reach, in the time its decoded units get (after the run's offsets).
+void note_packet_end(SourceStream& source, const AVPacket* packet) {
+    const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (stamp == AV_NOPTS_VALUE) return;
+    const int64_t end =
+        av_rescale_q(stamp + std::max<int64_t>(packet->duration, 0), source.stream->time_base, AV_TIME_BASE_Q);
+    if (source.packet_end == AV_NOPTS_VALUE || end > source.packet_end) source.packet_end = end;
+}
+
 // Damage that the demuxer cannot get past ends the input as its end would; the output is complete
 // as far as the input could be read, and the user is told where that was and why.
 void warn_about_unread_rest(const AVFormatContext* ic, const SourceFile& file, int file_index, int error) {
@@ -181,6 +190,7 @@ bool read_loop(TranscodeRun& run) {
             SourceStream& source = run.sources[position];
             add_input_offset(packet.get(), source.stream, f);
             mend_discontinuity(packet.get(), source, run.files[f], run.sources);
+            note_packet_end(source, packet.get());
             source.packets_read += 1;
             if (process_input_packet(run.sources, position, run.targets, packet.get()) < 0) {
                 if (engine.v >= 0)
@@ -244,6 +254,23 @@ void warn_about_streams_ending_early(const TranscodeRun& run) {
     }
 }
 
+// Packets that the decoder could make nothing of at a stream's end (damage the demuxer read past)
+// leave the output shorter than what the input holds; the user is told which stream and how much.
+void warn_about_undecoded_ends(const TranscodeRun& run) {
+    constexpr int64_t largest_quiet_loss_us = AV_TIME_BASE / 2;
+    for (const SourceStream& source : run.sources) {
+        if (source.ignored || !source.needs_decoding || source.unit_end == AV_NOPTS_VALUE ||
+            source.packet_end == AV_NOPTS_VALUE)
+            continue;
+        const int64_t lost = source.packet_end - source.unit_end;
+        if (lost <= largest_quiet_loss_us) continue;
+        engine_printf_err("Warning: the last %.2f s of %s stream #%d.%d could not be decoded; it ends at %.2f s\n",
+                          static_cast<double>(lost) / AV_TIME_BASE,
+                          av_get_media_type_string(source.stream->codecpar->codec_type), source.file_index,
+                          source.stream_index, static_cast<double>(source.unit_end) / AV_TIME_BASE);
+    }
+}
+
 // A decoded stream that gave not one picture or sound frame could not be read at all; an output
 // without it is not the conversion that was asked for.
 void require_decoded_sources(const TranscodeRun& run) {
@@ -300,6 +327,7 @@ int run_transcode_loop(TranscodeRun& run) {
     if (inputs_ran_out) {
         warn_about_short_inputs(run);
         warn_about_streams_ending_early(run);
+        warn_about_undecoded_ends(run);
     }
     return 0;
 }

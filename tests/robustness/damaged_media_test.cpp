@@ -191,4 +191,35 @@ INSTANTIATE_TEST_SUITE_P(Table, CutShort,
                          testing::Values(CutCase{"whole", 1.0, false}, CutCase{"a_third", 0.33, true}),
                          [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
+// Pictures whose packets were overwritten at the end of a file (the demuxer reads past the damage,
+// the decoder makes nothing of it): the output ends where the decodable pictures do, and the
+// warning says so; a loss under half a second passes quietly.
+TEST(DamagedMedia, PicturesLostAtTheEndAreNamedInAWarning) {
+    TempDir sources, outputs;
+    const std::string intact = clip("matroska", "three_seconds.mkv", 3.0);
+    for (const double lost_from : {2.3, 2.8}) {
+        SCOPED_TRACE(lost_from);
+        const std::string path = sources.file("overwritten.mkv");
+        write_edited_remux(intact, path, "matroska", [lost_from](AVPacket* packet, const AVStream* stream) {
+            const bool lost = is_kind(stream, AVMEDIA_TYPE_VIDEO) && packet->pts != AV_NOPTS_VALUE &&
+                              packet->pts * av_q2d(stream->time_base) >= lost_from - 1e-6;
+            if (lost && av_packet_make_writable(packet) >= 0) memset(packet->data, 0, static_cast<size_t>(packet->size));
+            return true;
+        });
+
+        const JobRun run = run_job(job_settings(AUDIO_AAC_LC, ZoomMode::LetterBox, outputs.path()), path);
+
+        EXPECT_EQ(run.process.status, 0) << run.process.err;
+        const size_t warning = run.process.err.find("Warning: the last 0.");
+        EXPECT_EQ(warning != std::string::npos, lost_from < 2.5) << run.process.err;
+        if (warning != std::string::npos)
+            EXPECT_NE(run.process.err.find(" s of video stream #0.0 could not be decoded; it ends at 2.3", warning),
+                      std::string::npos)
+                << run.process.err;
+        std::filesystem::remove(path);
+        std::filesystem::remove_all(outputs.path());
+        std::filesystem::create_directories(outputs.path());
+    }
+}
+
 }  // namespace
