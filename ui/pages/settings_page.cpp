@@ -93,7 +93,7 @@ QString SettingsPage::PreviewSource() const { return loader_ ? loader_->Path() :
 
 QWidget* SettingsPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
     if (control.id == kPreviewId) return new PicturePreview(parent);  // the parent owns it
-    if (control.id == kSizeLimitId || control.id == kPreferredLanguageId) {
+    if (control.id == kSizeLimitId || control.id == kPreferredLanguageId || control.id == kPreferredSubtitleLanguageId) {
         // A typed limit or language code, not a folder history.
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
@@ -184,12 +184,8 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
     select_position(Combo(kBlackBarCropId), static_cast<int>(chosen.black_bar_crop));
     if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(::ShownSizeLimit(chosen.max_size_bytes));
-    if (QComboBox* language = Combo(kPreferredLanguageId)) {
-        const int listed = language->findText(QString::fromStdString(chosen.preferred_language), Qt::MatchStartsWith);
-        if (chosen.preferred_language.empty()) language->setCurrentIndex(0);
-        else if (listed >= 0) language->setCurrentIndex(listed);
-        else language->setCurrentText(QString::fromStdString(chosen.preferred_language));
-    }
+    show_language(Combo(kPreferredLanguageId), chosen.preferred_language);
+    show_language(Combo(kPreferredSubtitleLanguageId), chosen.preferred_subtitle_language);
     ShowSizeLimit();
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
@@ -204,6 +200,7 @@ void SettingsPage::FillChoices() {
     fill(Combo(kBlackBarCropId), black_bar_crop_choices());
     fill(Combo(kSizeLimitId), size_limit_choices());
     fill_languages(Combo(kPreferredLanguageId));
+    fill_subtitle_languages(Combo(kPreferredSubtitleLanguageId));
 }
 
 void SettingsPage::FillFormatChoices() {
@@ -368,6 +365,7 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.black_bar_crop = static_cast<BlackBarCrop>(selected_position(Combo(kBlackBarCropId)));
     shown.max_size_bytes = ShownSizeLimit().value_or(settings_.max_size_bytes);
     shown.preferred_language = shown_language(Combo(kPreferredLanguageId));
+    shown.preferred_subtitle_language = shown_language(Combo(kPreferredSubtitleLanguageId));
     return shown;
 }
 
