@@ -162,6 +162,21 @@ TEST_F(ClipChoicePage, RowKeepsThePartAndTrackAndShowsThem) {
     ASSERT_EQ(rows[0].tracks.sound.size(), 2u);
 }
 
+TEST_F(ClipChoicePage, PreviewShowsThePart) {
+    Start();
+    source.AddFiles(Paths({two_language_clip()}));
+    source.SetRowChoices(0, {1000000, 3000000, -1});
+    wizard.Next();
+    ASSERT_EQ(wizard.ActivePage(), &settings);
+    // A little into the part, as into a whole file: a tenth of its length.
+    ASSERT_TRUE(settings.PreviewPosition().has_value());
+    EXPECT_DOUBLE_EQ(*settings.PreviewPosition(), 1.2);
+    wizard.Back();
+    source.SetRowChoices(0, {});
+    wizard.Next();
+    EXPECT_FALSE(settings.PreviewPosition().has_value());
+}
+
 TEST(ClipChoiceDialog, ReadsTheTimesAndTrackTheTimesAndTrack) {
     SourceRow row;
     ASSERT_TRUE(read_source_row(two_language_clip(), row));
