@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -112,6 +113,11 @@ private:
 }  // namespace
 
 bool find_black_bars(const std::string& path, BlackBars& bars, std::string* error) {
+    return find_black_bars_in_part(path, 0, -1, bars, error);
+}
+
+bool find_black_bars_in_part(const std::string& path, std::int64_t start_us, std::int64_t end_us, BlackBars& bars,
+                             std::string* error) {
     const InputContextPtr input = open_with_stream_info(path, error);
     if (!input) return false;
     const AVCodec* codec = nullptr;
@@ -128,19 +134,29 @@ bool find_black_bars(const std::string& path, BlackBars& bars, std::string* erro
     if (!sampler.ready()) return fail(error, "out of memory");
     const bool seekable = input->duration != AV_NOPTS_VALUE && input->duration > 0 && input->pb &&
                           (input->pb->seekable & AVIO_SEEKABLE_NORMAL);
-    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const int64_t part_start = std::clamp<int64_t>(start_us, 0, seekable ? input->duration : 0);
+    const int64_t part_end = end_us < 0 || !seekable ? input->duration : std::clamp<int64_t>(end_us, part_start, input->duration);
+    const int64_t start = (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0) +
+                          av_rescale_q(part_start, AV_TIME_BASE_Q, stream->time_base);
+    const int64_t stop = start + av_rescale_q(part_end - part_start, AV_TIME_BASE_Q, stream->time_base);
+    // Seeking lands on key pictures, which may lie outside a part: those say nothing about it.
+    const bool whole = start_us <= 0 && end_us < 0;
+    const auto outside_part = [&](const AVFrame& picture) {
+        const int64_t time = picture.best_effort_timestamp;
+        return !whole && seekable && time != AV_NOPTS_VALUE && (time < start || time >= stop);
+    };
     std::vector<BlackBars> measured;
     int width = 0, height = 0;
     for (int sample = 0; sample < kBlackBarSamples; ++sample) {
         const AVFrame* picture = nullptr;
         if (seekable) {
-            const int64_t offset = av_rescale_q(input->duration * (2 * sample + 1) / (2 * kBlackBarSamples),
+            const int64_t offset = av_rescale_q((part_end - part_start) * (2 * sample + 1) / (2 * kBlackBarSamples),
                                                 AV_TIME_BASE_Q, stream->time_base);
             picture = sampler.picture_at(start + offset);
         } else {
             picture = sampler.picture_after(sample == 0 ? 1 : kPicturesApartUnseekable);
         }
-        if (!picture) continue;
+        if (!picture || outside_part(*picture)) continue;
         // A stream that changes its size midway is judged on the pictures of its first size.
         if (width == 0) width = picture->width, height = picture->height;
         if (picture->width != width || picture->height != height) continue;

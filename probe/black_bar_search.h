@@ -2,6 +2,7 @@
 // clip: cheap beside a conversion, and done once when the file is listed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "black_bars.h"
@@ -14,3 +15,9 @@ inline constexpr int kBlackBarSamples = 10;
 // in their coded pixels. No bars when too few pictures show content. Returns false, storing
 // nothing, with the reason in `error` (if given), when the file cannot be read or has no video.
 bool find_black_bars(const std::string& path, BlackBars& bars, std::string* error = nullptr);
+
+// The same, judged on pictures spread over the part from `start_us` to `end_us` (microseconds
+// from the file's start; -1: its end) alone: a part of a film whose other parts are framed
+// otherwise. A file that cannot be sought is judged from its start.
+bool find_black_bars_in_part(const std::string& path, std::int64_t start_us, std::int64_t end_us, BlackBars& bars,
+                             std::string* error = nullptr);

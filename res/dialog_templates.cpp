@@ -135,6 +135,9 @@ DialogTemplate settings_template() {
         {1031, ControlKind::Slider, {}, 72, 226, 96, 12, 0, audio_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred lan&guage:")), 20, 246, 76, 8},
         {1056, ControlKind::ComboBox, {}, 98, 244, 48, 30, 0, audio_box},
+        // Every letter of the words is another control's key already: the key follows them.
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred subtitle language (&J):")), 20, 261, 76, 17},
+        {1070, ControlKind::ComboBox, {}, 98, 262, 48, 30, 0, audio_box},
         {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Video settings")), 180, 139, 162, 141, 0, video_group},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Dimension:")), 188, 156, 50, 8, 0, video_label},
         {1036, ControlKind::ComboBox, {}, 240, 154, 74, 30, 0, video_box},

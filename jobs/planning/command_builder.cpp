@@ -11,7 +11,7 @@ std::vector<std::string> smaller_picture_tokens(const RatePlan& rates, const Sou
     ConversionSettings smaller = rates.settings;
     smaller.picture_size = smaller_size;
     return job_tokens(smaller, row.path, plan_picture(smaller, row.shape, row.black_bars).fitted, engine_output_path, rates.source_rate,
-                      selection, row.subtitles);
+                      selection, selection.subtitles);
 }
 
 ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& listed, OutputNamer& namer) {
@@ -35,7 +35,7 @@ ConversionJob plan_job(const ConversionSettings& settings, const SourceRow& list
     job.skip = names.skip;
 
     job.tokens = job_tokens(job.settings, row.path, job.picture.fitted, job.engine_output_path, rates.source_rate,
-                            selection, row.subtitles);
+                            selection, selection.subtitles);
     rates.size_limit.smaller_picture_tokens = smaller_picture_tokens(rates, row, job.engine_output_path, selection);
     job.size_limit = std::move(rates.size_limit);
     // A part or a track the file does not have stops the job before it starts, as a size limit

@@ -58,6 +58,9 @@ struct ConversionSettings {
     // The sound track of each file that has one in this language (ISO 639 tag); empty: the file's
     // default track.
     std::string preferred_language;
+    // The subtitle track burned into each file that has one in this language (ISO 639 tag), unless
+    // the file's own choice says otherwise; empty: none.
+    std::string preferred_subtitle_language;
 };
 
 // One fixed list: its items in list order (never sorted) and the position selected by default.

@@ -31,6 +31,9 @@ struct ClipChoices {
     std::int64_t start_us = 0;  // the part begins here, from the file's own start
     std::int64_t end_us = -1;   // and ends here; -1: at the file's end
     int sound_track = -1;       // position in SourceRow::tracks.sound; -1: the default choice
+    // SourceRow::subtitles were picked for this file, "none" included: the preferred subtitle
+    // language no longer applies to it.
+    bool subtitles_chosen = false;
 
     bool has_range() const { return start_us > 0 || end_us >= 0; }
 };

@@ -92,10 +92,16 @@ int chosen_sound_track(const SourceRow& row, const std::string& preferred_langua
     return first_in_language >= 0 ? first_in_language : default_sound_track(tracks);
 }
 
+SubtitleChoice chosen_subtitles(const SourceRow& row, const std::string& preferred_subtitle_language) {
+    if (row.choices.subtitles_chosen || row.subtitles.chosen()) return row.subtitles;
+    return preferred_subtitles(preferred_subtitle_language, row.tracks.subtitles);
+}
+
 SourceSelection select_source(const ConversionSettings& settings, const SourceRow& row) {
     SourceSelection selection;
     select_part(row, selection);
     if (selection.refusal.empty()) select_sound(settings, row, selection);
+    selection.subtitles = chosen_subtitles(row, settings.preferred_subtitle_language);
     return selection;
 }
 

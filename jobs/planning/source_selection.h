@@ -1,6 +1,6 @@
 // The stage of a job's plan that takes from the source what the user chose for it: the part of
-// the clip between a start and an end, and one sound track. It reads the source record and the
-// settings' preferred language; the later stages see the row as the part and track make it.
+// the clip between a start and an end, one sound track and the subtitles. It reads the source
+// record and the settings' preferred languages; the later stages see the row as the part and track make it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct SourceSelection {
     // Stream indices for the engine's "-map 0:i", in the output's stream order (picture first);
     // empty: the engine takes its own choice, which for a file with one sound track is that one.
     std::vector<int> streams;
+    SubtitleChoice subtitles;     // burned into the picture
     std::string refusal;          // not empty: the row cannot be converted as chosen
 };
 
@@ -28,6 +29,10 @@ int default_sound_track(const std::vector<SoundTrack>& tracks);
 // (flagged default first among those), else default_sound_track(). -1 when there is none, or
 // when the row chose a track the file does not have.
 int chosen_sound_track(const SourceRow& row, const std::string& preferred_language);
+
+// The row's subtitles: those chosen for the row (none included), else the first track in
+// `preferred_subtitle_language`, else none.
+SubtitleChoice chosen_subtitles(const SourceRow& row, const std::string& preferred_subtitle_language);
 
 SourceSelection select_source(const ConversionSettings& settings, const SourceRow& row);
 

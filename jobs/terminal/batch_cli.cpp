@@ -18,6 +18,7 @@ extern "C" {
 #include "planning/command_builder.h"
 #include "cvtr.h"
 #include "planning/size_estimate.h"
+#include "planning/part_black_bars.h"
 #include "planning/source_record.h"
 #include "running/stop_signals.h"
 #include "terminal/terminal_batch_view.h"
@@ -66,6 +67,8 @@ ProbedSources probe_sources(const std::vector<std::string>& files, const std::st
             continue;
         }
         row.choices = choices;
+        row.choices.subtitles_chosen = !subtitles.empty();
+        if (choices.has_range()) judge_black_bars_over_part(row);
         if (!subtitles.empty() && !choose_subtitles(subtitles, row.tracks.subtitles, row.subtitles, error)) {
             sources.entries.push_back({file, "subtitles: " + error});
             continue;

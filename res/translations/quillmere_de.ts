@@ -235,6 +235,22 @@
         <source>(no picture)</source>
         <translation>(kein Bild)</translation>
     </message>
+    <message>
+        <source>forced</source>
+        <translation>erzwungen</translation>
+    </message>
+    <message>
+        <source>Subtitles:</source>
+        <translation>Untertitel:</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Datei: %1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
 </context>
 <context>
     <name>ConversionPage</name>
@@ -461,6 +477,14 @@
         <source>Preferred lan&amp;guage:</source>
         <translation>Bevorzugte S&amp;prache:</translation>
     </message>
+    <message>
+        <source>Preferred subtitle language (&amp;J):</source>
+        <translation>Bevorzugte &amp;Untertitelsprache:</translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Schwarze Balken entfernen:</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -596,6 +620,10 @@
         <source>%1 x %2: %3</source>
         <translation>%1 x %2: %3</translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>schwarze Balken entfernt</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -652,6 +680,14 @@
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation>Die Tonspur in dieser Sprache, wenn eine Datei eine hat, sonst die Standardspur der Datei. Tippen Sie einen beliebigen ISO-639-Code ein, z. B. fr, fre oder fra.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
+        <translation>Brennt die Untertitelspur in dieser Sprache ins Bild, wenn eine Datei eine hat; die eigene Wahl einer Datei in ihrem Dialog „Auswählen…“ geht vor. Tippen Sie einen beliebigen ISO-639-Code ein, z. B. en oder eng.</translation>
     </message>
 </context>
 <context>

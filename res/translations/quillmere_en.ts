@@ -235,6 +235,22 @@
         <source>(no picture)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>forced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitles:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConversionPage</name>
@@ -457,6 +473,14 @@
         <source>Preferred lan&amp;guage:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Preferred subtitle language (&amp;J):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -592,6 +616,10 @@
         <source>%1 x %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -644,6 +672,14 @@
     </message>
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -235,6 +235,22 @@
         <source>(no picture)</source>
         <translation>(sin imagen)</translation>
     </message>
+    <message>
+        <source>forced</source>
+        <translation>forzados</translation>
+    </message>
+    <message>
+        <source>Subtitles:</source>
+        <translation>Subtítulos:</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Archivo: %1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguno</translation>
+    </message>
 </context>
 <context>
     <name>ConversionPage</name>
@@ -461,6 +477,14 @@
         <source>Preferred lan&amp;guage:</source>
         <translation>Idioma p&amp;referido:</translation>
     </message>
+    <message>
+        <source>Preferred subtitle language (&amp;J):</source>
+        <translation>Idioma de subtítulos (&amp;J):</translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Recortar bandas negras:</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -596,6 +620,10 @@
         <source>%1 x %2: %3</source>
         <translation>%1 x %2: %3</translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>bandas negras recortadas</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -652,6 +680,14 @@
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation>La pista de audio en este idioma cuando el archivo tenga una; si no, la pista predeterminada del archivo. Escriba cualquier código ISO 639, p. ej. fr, fre o fra.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguno</translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
+        <translation>Incrusta en la imagen la pista de subtítulos en este idioma cuando un archivo la tiene; la elección propia de un archivo en su cuadro «Elegir…» va primero. Escriba cualquier código ISO 639, p. ej. en o eng.</translation>
     </message>
 </context>
 <context>

@@ -235,6 +235,22 @@
         <source>(no picture)</source>
         <translation>(pas d’image)</translation>
     </message>
+    <message>
+        <source>forced</source>
+        <translation>forcés</translation>
+    </message>
+    <message>
+        <source>Subtitles:</source>
+        <translation>Sous-titres :</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Fichier : %1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
 </context>
 <context>
     <name>ConversionPage</name>
@@ -461,6 +477,14 @@
         <source>Preferred lan&amp;guage:</source>
         <translation>Lang&amp;ue préférée :</translation>
     </message>
+    <message>
+        <source>Preferred subtitle language (&amp;J):</source>
+        <translation>Langue des sous-titres (&amp;Y) :</translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Rogner les bandes noires :</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -596,6 +620,10 @@
         <source>%1 x %2: %3</source>
         <translation>%1 x %2 : %3</translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>bandes noires rognées</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -652,6 +680,14 @@
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation>La piste audio dans cette langue quand un fichier en a une, sinon la piste par défaut du fichier. Tapez n’importe quel code ISO 639, par ex. fr, fre ou fra.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
+        <translation>Incruste dans l’image la piste de sous-titres dans cette langue lorsqu’un fichier en a une ; le choix propre d’un fichier dans sa boîte « Choisir… » passe avant. Saisissez n’importe quel code ISO 639, p. ex. en ou eng.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // Subtitles burned into the picture: drawn at the output size where a viewer expects them and
-// nowhere else, read in the character set they were written in, and refused with a clear message
-// when the file or track cannot be used.
+// nowhere else, at their own time in a part that starts later than the file, read in the
+// character set they were written in, and refused with a clear message when the file or track
+// cannot be used.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,86 @@ INSTANTIATE_TEST_SUITE_P(
                     BurnInCase{"forced_only_of_a_track_without_forced_pictures", true,
                                {"-burnsubs_track", "0", "-burnsubs_forced"}, banded, Area{}, 0, 0}),
     [](const testing::TestParamInfo<BurnInCase>& info) { return info.param.name; });
+
+// A part from 2 s of a 6 s film whose one cue shows from 3 s to 4 s after the film's start, in a
+// track or in a .srt beside it: the cue shows from 1 s to 2 s of the output, whether the start is
+// given before the input (sought) or after it (decoded past), and however late the film's own
+// timestamps begin.
+struct LaterStartCase {
+    const char* name;
+    bool start_before_input;
+    double film_start;                 // the film's first timestamp
+    const char* subtitle_codec;        // of the track; "" text
+    bool from_file;                    // the .srt rather than the track
+};
+
+void PrintTo(const LaterStartCase& c, std::ostream* os) { *os << c.name; }
+
+class BurnInAfterAStart : public testing::TestWithParam<LaterStartCase> {};
+
+TEST_P(BurnInAfterAStart, CuesKeepTheirTimeOnTheOutputsClock) {
+    const LaterStartCase& c = GetParam();
+    TempDir dir;
+    ClipSpec spec;
+    spec.container = "matroska";
+    spec.width = 320;
+    spec.height = 180;
+    spec.duration = 6.0;
+    spec.start_time = c.film_start;
+    spec.audio = false;
+    spec.subtitle = true;
+    spec.subtitle_codec = c.subtitle_codec;
+    spec.subtitle_cues = {{3.0, 4.0}};
+    const std::string film = fixture_clip(std::string("burn_late_") + (*c.subtitle_codec ? c.subtitle_codec : "text") +
+                                              (c.film_start > 0 ? "_starting_late" : "") + ".mkv",
+                                          spec);
+    const std::string srt = dir.file("film.srt");
+    std::ofstream(srt) << "1\n00:00:03,000 --> 00:00:04,000\nThe cue of the part\n\n";
+    const auto convert_part = [&](const std::vector<std::string>& burn_in, const std::string& output) {
+        std::vector<std::string> args;
+        if (c.start_before_input) args = {"-ss", "2", "-i", film};
+        else args = {"-i", film, "-ss", "2"};
+        args.insert(args.end(), {"-an", "-vcodec", "mpeg4", "-qscale", "2", "-s", "176x144"});
+        args.insert(args.end(), burn_in.begin(), burn_in.end());
+        args.insert(args.end(), {"-y", output});
+        const ProcessResult run = run_cvtr(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return output;
+    };
+    const std::string plain = convert_part({}, dir.file("plain.3gp"));
+    const std::string burned = convert_part(
+        c.from_file ? std::vector<std::string>{"-burnsubs", srt} : std::vector<std::string>{"-burnsubs_track", "0"},
+        dir.file("burned.3gp"));
+
+    const struct {
+        double at;  // seconds into the output
+        bool shown;
+    } moments[] = {{0.5, false}, {0.85, false}, {1.15, true}, {1.5, true}, {1.85, true}, {2.15, false}, {3.0, false}};
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.at);
+        const DecodedPicture without = decode_picture(plain, moment.at);
+        const DecodedPicture with = decode_picture(burned, moment.at);
+        ASSERT_EQ(with.width, 176);
+        ASSERT_EQ(without.width, 176);
+        int changed = 0;
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x) changed += std::abs(with.y_at(x, y) - without.y_at(x, y)) > 48;
+        if (moment.shown) EXPECT_GE(changed, 40);
+        else EXPECT_EQ(changed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, BurnInAfterAStart,
+    testing::Values(LaterStartCase{"text_track_sought", true, 0.0, "", false},
+                    LaterStartCase{"text_track_decoded_past", false, 0.0, "", false},
+                    LaterStartCase{"text_track_of_a_film_starting_late", true, 1.0, "", false},
+                    LaterStartCase{"srt_sought", true, 0.0, "", true},
+                    LaterStartCase{"srt_decoded_past", false, 0.0, "", true},
+                    LaterStartCase{"srt_beside_a_film_starting_late", true, 1.0, "", true},
+                    LaterStartCase{"bitmap_track_sought", true, 0.0, "dvdsub", false},
+                    LaterStartCase{"bitmap_track_of_a_film_starting_late", true, 1.0, "dvdsub", false}),
+    [](const testing::TestParamInfo<LaterStartCase>& info) { return info.param.name; });
 
 struct Refusal {
     const char* name;

@@ -138,6 +138,40 @@ TEST(BatchCli, FileFormatsPickContainerAndCodecs) {
     EXPECT_FALSE(fs::exists(dir.file("OUT/clip.3gp")));
 }
 
+// A film letterboxed for its first 3 s only: the part given for the batch decides the crop.
+TEST(BatchCli, BlackBarsAreJudgedOverThePart) {
+    TempDir dir;
+    ClipSpec spec;
+    spec.width = 320;
+    spec.height = 180;
+    spec.duration = 6.0;
+    spec.bar_top = spec.bar_bottom = 24;
+    spec.bars_until = 3.0;
+    const struct {
+        std::vector<std::string> part;
+        std::string name;
+        int height;  // in 1280 x 720, the picture at its own shape
+    } cases[] = {
+        {{"--end", "2"}, "title", 528},  // 320 x 132 once the bars are cropped
+        {{"--start", "3"}, "film", 720},
+    };
+    for (const auto& c : cases) {
+        make_clip(spec, dir.file(c.name + ".avi"));
+        std::vector<std::string> arguments{"--batch", "--file-format", "MP4", "--picture-size", "1280x720", "-o", "OUT"};
+        arguments.insert(arguments.end(), c.part.begin(), c.part.end());
+        arguments.push_back(c.name + ".avi");
+        const ProcessResult result = run_process(QUILLMERE_PATH, arguments, "", dir.path());
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const MediaSummary summary = read_back(dir.file("OUT/" + c.name + ".mp4"));
+        ASSERT_TRUE(summary.opened) << c.name << ": " << summary.error;
+        for (const StreamSummary& stream : summary.streams) {
+            if (stream.kind != "video") continue;
+            EXPECT_EQ(stream.width, 1280) << c.name;
+            EXPECT_EQ(stream.height, c.height) << c.name;
+        }
+    }
+}
+
 TEST(BatchCli, CorruptFileFailsAloneAndTheExitStatusSaysSo) {
     TempDir dir;
     ClipSpec spec;

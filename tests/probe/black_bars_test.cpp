@@ -69,6 +69,41 @@ TEST(BlackBarSearch, FindsTheBarsEveryPictureAgreesOn) {
     }
 }
 
+// A letterboxed title sequence of 3 s before a full-frame film: the bars belong to a part inside
+// it, and to no part reaching past it nor to the whole.
+TEST(BlackBarSearch, APartIsJudgedOnItsOwnPictures) {
+    ClipSpec spec;
+    spec.width = 320;
+    spec.height = 180;
+    spec.duration = 6.0;
+    spec.audio = false;
+    spec.bar_top = spec.bar_bottom = 24;
+    spec.bars_until = 3.0;
+    const std::string path = fixture_clip("bars_title_sequence.avi", spec);
+    constexpr std::int64_t S = 1000000;
+    const struct {
+        const char* name;
+        std::int64_t start_us, end_us;
+        BlackBars found;
+    } cases[] = {
+        {"the title sequence", 0, 2 * S, {24, 24, 0, 0}},
+        {"inside the title sequence", S / 2, 2 * S + S / 2, {24, 24, 0, 0}},
+        {"the film", 3 * S, -1, {}},
+        {"across both", 2 * S, 5 * S, {}},
+        {"the whole", 0, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlackBars bars{-1, -1, -1, -1};
+        std::string error;
+        ASSERT_TRUE(find_black_bars_in_part(path, c.start_us, c.end_us, bars, &error)) << error;
+        EXPECT_EQ(bars, c.found);
+    }
+    BlackBars whole{-1, -1, -1, -1};
+    ASSERT_TRUE(find_black_bars(path, whole));
+    EXPECT_EQ(whole, BlackBars{});
+}
+
 TEST(BlackBarSearch, AFileWithoutPicturesHasNoBarsToFind) {
     ClipSpec spec;
     spec.container = "wav";

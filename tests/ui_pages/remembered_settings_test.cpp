@@ -78,6 +78,7 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     Choose(SettingsPage::kExistingFilesId, "Skip");
     Choose(SettingsPage::kBlackBarCropId, "Off");
     settings.Control<QComboBox>(SettingsPage::kSizeLimitId)->setCurrentText("2.5 MB");
+    Choose(SettingsPage::kPreferredSubtitleLanguageId, settings.Control<QComboBox>(SettingsPage::kPreferredSubtitleLanguageId)->itemText(2));
     settings.Control<QSlider>(SettingsPage::kVolumeId)->setValue(3);
     settings.Control<QSpinBox>(SettingsPage::kSimultaneousJobsId)->setValue(1);
     ConvertInto(output.path());
@@ -93,6 +94,7 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     EXPECT_EQ(stored(kBlackBarCropKey), "Off");
     EXPECT_EQ(stored(kSimultaneousJobsKey), "1");
     EXPECT_EQ(stored(kMaxSizeKey), "2.5 MB");
+    EXPECT_EQ(stored("PreferredSubtitleLanguage"), "fre");
 
     NextRun next;
     next.ShowSettings(clip);
@@ -112,6 +114,8 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     // The builder sees them before the page is left.
     EXPECT_EQ(next.settings.Settings().existing_files, ExistingFiles::Skip);
     EXPECT_EQ(next.settings.Settings().audio_bit_rate, "7.950");
+    EXPECT_EQ(next.settings.Settings().preferred_subtitle_language, "fre");
+    EXPECT_TRUE(next.Chosen(SettingsPage::kPreferredSubtitleLanguageId).startsWith("fre"));
 }
 
 TEST_F(Remembered, LeavingThePageBackwardsKeepsTheChoicesToo) {

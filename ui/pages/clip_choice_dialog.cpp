@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "frame_grab.h"
 #include "planning/source_selection.h"
@@ -40,23 +41,40 @@ QPixmap picture_pixmap(const GrabbedPicture& picture) {
     return QPixmap::fromImage(upright.scaled(kPictureWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+// "2: eng – Original": a track's number, language and title.
+QString track_heading(int number, const std::string& language, const std::string& title) {
+    QString text = QStringLiteral("%1: ").arg(number);
+    text += language.empty() ? ClipChoiceDialog::tr("unknown language") : QString::fromStdString(language);
+    if (!title.empty()) text += QStringLiteral(" – ") + QString::fromStdString(title);
+    return text;
+}
+
+QString with_details(QString text, const QStringList& details) {
+    if (!details.isEmpty()) text += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+}
+
 }  // namespace
 
 QString sound_track_text(const SoundTrack& track, int number) {
-    QString text = QStringLiteral("%1: ").arg(number);
-    text += track.language.empty() ? ClipChoiceDialog::tr("unknown language") : QString::fromStdString(track.language);
-    if (!track.title.empty()) text += QStringLiteral(" – ") + QString::fromStdString(track.title);
     QStringList details;
     if (!track.codec.empty()) details << QString::fromStdString(track.codec);
     if (track.channels > 0) details << ClipChoiceDialog::tr("%n channel(s)", nullptr, track.channels);
     if (track.commentary) details << ClipChoiceDialog::tr("commentary");
     if (track.hearing_impaired) details << ClipChoiceDialog::tr("for the hard of hearing");
     if (track.is_default) details << ClipChoiceDialog::tr("default");
-    if (!details.isEmpty()) text += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return text;
+    return with_details(track_heading(number, track.language, track.title), details);
 }
 
-ClipChoiceDialog::ClipChoiceDialog(const SourceRow& source, const std::string& preferred_language, QWidget* parent)
+QString subtitle_track_text(const SubtitleTrack& track, int number) {
+    QStringList details;
+    if (!track.codec.empty()) details << QString::fromStdString(track.codec);
+    if (track.forced) details << ClipChoiceDialog::tr("forced");
+    return with_details(track_heading(number, track.language, track.title), details);
+}
+
+ClipChoiceDialog::ClipChoiceDialog(const SourceRow& source, const std::string& preferred_language,
+                                   const std::string& preferred_subtitle_language, QWidget* parent)
     : QDialog(parent), source_(source) {
     setWindowTitle(tr("Choose what to convert"));
     auto* layout = new QVBoxLayout(this);
@@ -88,6 +106,10 @@ ClipChoiceDialog::ClipChoiceDialog(const SourceRow& source, const std::string& p
     sound_->setEnabled(source.tracks.sound.size() > 1);
     sound_->setCurrentIndex(std::max(0, chosen_sound_track(source, preferred_language)));
     form->addRow(tr("Sound track:"), sound_);
+    subtitles_ = new QComboBox(this);
+    subtitles_->setObjectName(QStringLiteral("subtitles"));
+    FillSubtitles(chosen_subtitles(source, preferred_subtitle_language));
+    form->addRow(tr("Subtitles:"), subtitles_);
     layout->addLayout(form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -135,6 +157,33 @@ void ClipChoiceDialog::ShowPicture(QLabel* label, std::int64_t at_us) {
     label->setPixmap(picture_pixmap(picture));
 }
 
+void ClipChoiceDialog::FillSubtitles(const SubtitleChoice& shown) {
+    const auto add = [this](const SubtitleChoice& choice, const QString& text) {
+        subtitle_items_.push_back(choice);
+        subtitles_->addItem(text);
+    };
+    const auto add_file = [&add](const std::string& path) {
+        add({-1, path}, tr("File: %1").arg(QString::fromStdString(std::filesystem::path(path).filename().string())));
+    };
+    add({}, tr("None"));
+    for (size_t i = 0; i < source_.tracks.subtitles.size(); ++i)
+        add({static_cast<int>(i), {}}, subtitle_track_text(source_.tracks.subtitles[i], static_cast<int>(i) + 1));
+    for (const SubtitleFile& file : source_.subtitle_files) add_file(file.path);
+    const auto is_shown = [&shown](const SubtitleChoice& item) { return item.track == shown.track && item.file == shown.file; };
+    // A file chosen elsewhere (the batch mode takes any) is listed too.
+    if (std::none_of(subtitle_items_.begin(), subtitle_items_.end(), is_shown) && !shown.file.empty()) add_file(shown.file);
+    const auto listed = std::find_if(subtitle_items_.begin(), subtitle_items_.end(), is_shown);
+    first_subtitles_ = listed == subtitle_items_.end() ? 0 : static_cast<int>(listed - subtitle_items_.begin());
+    subtitles_->setCurrentIndex(first_subtitles_);
+    subtitles_->setEnabled(subtitle_items_.size() > 1);
+}
+
+SubtitleChoice ClipChoiceDialog::Subtitles() const {
+    const int item = subtitles_->currentIndex();
+    return item >= 0 && item < static_cast<int>(subtitle_items_.size()) ? subtitle_items_[static_cast<size_t>(item)]
+                                                                          : SubtitleChoice{};
+}
+
 ClipChoices ClipChoiceDialog::Choices() const {
     ClipChoices choices = source_.choices;
     std::int64_t start = 0, end = 0;
@@ -146,6 +195,7 @@ ClipChoices ClipChoiceDialog::Choices() const {
     const int track = sound_->currentIndex();
     const int listed = static_cast<int>(source_.tracks.sound.size());
     if (listed > 1 && track >= 0 && track < listed) choices.sound_track = track;
+    choices.subtitles_chosen = choices.subtitles_chosen || subtitles_->currentIndex() != first_subtitles_;
     return choices;
 }
 

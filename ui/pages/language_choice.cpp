@@ -19,17 +19,39 @@ QString language_item(const char* code) {
     return QStringLiteral("%1 (%2)").arg(text, QLocale::languageToString(language));
 }
 
-}  // namespace
-
-void fill_languages(QComboBox* combo) {
+// The box's first entry, then the common languages, with the tooltip.
+void fill_language_list(QComboBox* combo, const QString& first, const QString& tip) {
     if (!combo) return;
     const QSignalBlocker quiet(combo);
     combo->clear();
-    combo->addItem(QCoreApplication::translate("SettingsPage", "The file's default"));
+    combo->addItem(first);
     for (const char* code : COMMON_LANGUAGES) combo->addItem(language_item(code));
-    combo->setToolTip(QCoreApplication::translate(
-        "SettingsPage", "The sound track in this language where a file has one, else the file's default track. "
-                        "Type any ISO 639 code, e.g. fr, fre or fra."));
+    combo->setToolTip(tip);
+}
+
+}  // namespace
+
+void fill_languages(QComboBox* combo) {
+    fill_language_list(combo, QCoreApplication::translate("SettingsPage", "The file's default"),
+                       QCoreApplication::translate(
+                           "SettingsPage", "The sound track in this language where a file has one, else the file's "
+                                           "default track. Type any ISO 639 code, e.g. fr, fre or fra."));
+}
+
+void fill_subtitle_languages(QComboBox* combo) {
+    fill_language_list(combo, QCoreApplication::translate("SettingsPage", "None"),
+                       QCoreApplication::translate(
+                           "SettingsPage", "Burns the subtitle track in this language into the picture where a file "
+                                           "has one; a file's own choice in its Choose… dialog comes first. Type any "
+                                           "ISO 639 code, e.g. en, eng."));
+}
+
+void show_language(QComboBox* combo, const std::string& code) {
+    if (!combo) return;
+    const int listed = combo->findText(QString::fromStdString(code), Qt::MatchStartsWith);
+    if (code.empty()) combo->setCurrentIndex(0);
+    else if (listed >= 0) combo->setCurrentIndex(listed);
+    else combo->setCurrentText(QString::fromStdString(code));
 }
 
 std::string shown_language(const QComboBox* combo) {

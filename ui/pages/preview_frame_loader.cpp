@@ -11,11 +11,11 @@
 
 #include "frame_grab.h"
 
-PreviewPicture load_preview_picture(const QString& path, QString* error) {
+PreviewPicture load_preview_picture(const QString& path, QString* error, std::optional<double> at_seconds) {
     const std::string native = QFile::encodeName(path).toStdString();
     GrabbedPicture grabbed;
     std::string reason;
-    if (!grab_picture(native, std::nullopt, grabbed, &reason)) {
+    if (!grab_picture(native, at_seconds, grabbed, &reason)) {
         if (error) *error = QString::fromStdString(reason);
         return {};
     }
@@ -32,16 +32,17 @@ PreviewPicture load_preview_picture(const QString& path, QString* error) {
 
 PreviewFrameLoader::PreviewFrameLoader(QObject* parent) : QObject(parent) {}
 
-void PreviewFrameLoader::Load(const QString& path) {
-    if (path == path_) return;
+void PreviewFrameLoader::Load(const QString& path, std::optional<double> at_seconds) {
+    if (path == path_ && at_seconds == at_seconds_) return;
     path_ = path;
+    at_seconds_ = at_seconds;
     const quint64 request = ++request_;
     if (path.isEmpty()) return;
     // Made here on the UI thread; the pool thread only carries it back there.
     const QPointer<PreviewFrameLoader> self(this);
-    QThreadPool::globalInstance()->start([self, request, path] {
+    QThreadPool::globalInstance()->start([self, request, path, at_seconds] {
         QString error;
-        const PreviewPicture picture = load_preview_picture(path, &error);
+        const PreviewPicture picture = load_preview_picture(path, &error, at_seconds);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, request, path, picture, error] {

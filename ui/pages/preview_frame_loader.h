@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "picture_shape.h"
 
@@ -27,17 +28,21 @@ public:
     // reason. Only the newest request is answered.
     std::function<void(const QString& path, const PreviewPicture& picture, const QString& error)> on_loaded;
 
-    // Starts reading a picture a little into the file at path; does nothing when that file is the
-    // one last asked for. An empty path drops the request in flight.
-    void Load(const QString& path);
+    // Starts reading the picture `at_seconds` into the file at path (without it, a little into
+    // the file); does nothing when that picture is the one last asked for. An empty path drops the
+    // request in flight.
+    void Load(const QString& path, std::optional<double> at_seconds = std::nullopt);
     QString Path() const { return path_; }
+    std::optional<double> Position() const { return at_seconds_; }
 
 private:
     void Deliver(quint64 request, const QString& path, const PreviewPicture& picture, const QString& error);
 
     QString path_;
+    std::optional<double> at_seconds_;
     quint64 request_ = 0;
 };
 
 // Reads the picture as the loader does, on the calling thread.
-PreviewPicture load_preview_picture(const QString& path, QString* error = nullptr);
+PreviewPicture load_preview_picture(const QString& path, QString* error = nullptr,
+                                    std::optional<double> at_seconds = std::nullopt);

@@ -15,6 +15,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Settings");
 const char* const kPreferredLanguageKey = "PreferredLanguage";
+const char* const kPreferredSubtitleLanguageKey = "PreferredSubtitleLanguage";
 
 // One list choice of the record: its key, the list it is picked from once the earlier choices are
 // restored, its item text, and how picking an item position stores it.
@@ -104,6 +105,8 @@ ConversionSettings LoadRememberedSettings() {
     if (parse_size_limit(platform::GetProfileString(kSection, key_of(kMaxSizeKey)).toStdString(), limit))
         settings.max_size_bytes = limit;
     settings.preferred_language = platform::GetProfileString(kSection, key_of(kPreferredLanguageKey)).trimmed().toStdString();
+    settings.preferred_subtitle_language =
+        platform::GetProfileString(kSection, key_of(kPreferredSubtitleLanguageKey)).trimmed().toStdString();
     return settings;
 }
 
@@ -114,6 +117,8 @@ void SaveRememberedSettings(const ConversionSettings& settings) {
     platform::WriteProfileString(kSection, key_of(kVolumeKey), QString::number(settings.volume));
     platform::WriteProfileString(kSection, key_of(kMaxSizeKey), QString::fromStdString(size_limit_text(settings.max_size_bytes)));
     platform::WriteProfileString(kSection, key_of(kPreferredLanguageKey), QString::fromStdString(settings.preferred_language));
+    platform::WriteProfileString(kSection, key_of(kPreferredSubtitleLanguageKey),
+                                 QString::fromStdString(settings.preferred_subtitle_language));
 }
 
 // The same count the batch worker uses when no number is set.

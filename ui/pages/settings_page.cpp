@@ -11,12 +11,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "file_dialogs.h"
+#include "frame_grab.h"
 #include "history_combo.h"
 #include "language_choice.h"
 #include "message_box.h"
@@ -57,6 +59,15 @@ void fill(QComboBox* combo, const ChoiceList& choices) {
 
 // Creates the output folder with every level that is missing, so that a new folder typed here
 // works however deep it lies. Answers why the folder cannot take the converted files, or nothing.
+// Where the preview of a row with a chosen part looks: a little into the part. Nothing (a little
+// into the file) without one.
+std::optional<double> part_preview_position(const SourceRow& row) {
+    if (!row.choices.has_range()) return std::nullopt;
+    const double start = static_cast<double>(row.choices.start_us) / 1e6;
+    const double end = row.choices.end_us >= 0 ? static_cast<double>(row.choices.end_us) / 1e6 : row.duration_seconds();
+    return start + preview_position(std::max(0.0, end - start));
+}
+
 std::optional<std::error_code> unusable_output_folder(const std::string& folder) {
     const std::filesystem::path path(folder);
     std::error_code error;
@@ -91,9 +102,11 @@ PicturePreview* SettingsPage::Preview() const { return Control<PicturePreview>(k
 
 QString SettingsPage::PreviewSource() const { return loader_ ? loader_->Path() : QString(); }
 
+std::optional<double> SettingsPage::PreviewPosition() const { return loader_ ? loader_->Position() : std::nullopt; }
+
 QWidget* SettingsPage::CreateControl(const platform::ControlTemplate& control, QWidget* parent) {
     if (control.id == kPreviewId) return new PicturePreview(parent);  // the parent owns it
-    if (control.id == kSizeLimitId || control.id == kPreferredLanguageId) {
+    if (control.id == kSizeLimitId || control.id == kPreferredLanguageId || control.id == kPreferredSubtitleLanguageId) {
         // A typed limit or language code, not a folder history.
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
@@ -184,12 +197,8 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
     select_position(Combo(kBlackBarCropId), static_cast<int>(chosen.black_bar_crop));
     if (QComboBox* limit = Combo(kSizeLimitId)) limit->setCurrentText(::ShownSizeLimit(chosen.max_size_bytes));
-    if (QComboBox* language = Combo(kPreferredLanguageId)) {
-        const int listed = language->findText(QString::fromStdString(chosen.preferred_language), Qt::MatchStartsWith);
-        if (chosen.preferred_language.empty()) language->setCurrentIndex(0);
-        else if (listed >= 0) language->setCurrentIndex(listed);
-        else language->setCurrentText(QString::fromStdString(chosen.preferred_language));
-    }
+    show_language(Combo(kPreferredLanguageId), chosen.preferred_language);
+    show_language(Combo(kPreferredSubtitleLanguageId), chosen.preferred_subtitle_language);
     ShowSizeLimit();
     if (QSpinBox* jobs = Control<QSpinBox>(kSimultaneousJobsId)) jobs->setValue(simultaneous_jobs);
 }
@@ -204,6 +213,7 @@ void SettingsPage::FillChoices() {
     fill(Combo(kBlackBarCropId), black_bar_crop_choices());
     fill(Combo(kSizeLimitId), size_limit_choices());
     fill_languages(Combo(kPreferredLanguageId));
+    fill_subtitle_languages(Combo(kPreferredSubtitleLanguageId));
 }
 
 void SettingsPage::FillFormatChoices() {
@@ -285,21 +295,25 @@ void SettingsPage::ShowChosenFile() {
     const auto* source = wizard() ? dynamic_cast<const SourceFilesPage*>(wizard()->PageAt(0)) : nullptr;
     QString path;
     BlackBars bars;
+    std::optional<double> at;
+    const auto show = [&](const SourceRow& row) {
+        path = QFile::decodeName(QByteArray::fromStdString(row.path));
+        bars = row.black_bars;
+        at = part_preview_position(row);
+    };
     // The row the user selected on the first page, else the first one to be converted.
     if (const std::optional<SourceRow> selected = source ? source->SelectedRow() : std::nullopt) {
-        path = QFile::decodeName(QByteArray::fromStdString(selected->path));
-        bars = selected->black_bars;
+        show(*selected);
     } else if (source) {
         for (const SourceRow& row : source->Rows()) {
             if (!row.ticked) continue;
-            path = QFile::decodeName(QByteArray::fromStdString(row.path));
-            bars = row.black_bars;
+            show(row);
             break;
         }
     }
     if (PicturePreview* preview = Preview()) preview->SetBlackBars(bars);
-    if (!loader_ || (path == loader_->Path() && !path.isEmpty())) return;
-    loader_->Load(path);
+    if (!loader_ || (path == loader_->Path() && at == loader_->Position() && !path.isEmpty())) return;
+    loader_->Load(path, at);
     if (PicturePreview* preview = Preview()) {
         preview->SetPicture({}, path.isEmpty() ? tr("Tick a file on the first page to see its picture here.")
                                                : tr("Reading the picture..."));
@@ -368,6 +382,7 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.black_bar_crop = static_cast<BlackBarCrop>(selected_position(Combo(kBlackBarCropId)));
     shown.max_size_bytes = ShownSizeLimit().value_or(settings_.max_size_bytes);
     shown.preferred_language = shown_language(Combo(kPreferredLanguageId));
+    shown.preferred_subtitle_language = shown_language(Combo(kPreferredSubtitleLanguageId));
     return shown;
 }
 

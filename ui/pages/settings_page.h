@@ -48,6 +48,7 @@ public:
     static constexpr int kDeletePresetId = 1055;
     static constexpr int kPreferredLanguageId = 1056;
     static constexpr int kBlackBarCropId = 1057;
+    static constexpr int kPreferredSubtitleLanguageId = 1070;
 
     SettingsPage();
     ~SettingsPage() override;
@@ -74,6 +75,9 @@ public:
     PicturePreview* Preview() const;
     // The source file the preview shows or is reading; empty when no file is ticked.
     QString PreviewSource() const;
+    // Where in that file the preview's picture lies: a little into the row's part; nothing (a
+    // little into the file) without a part.
+    std::optional<double> PreviewPosition() const;
     // The "Preset:" list and its buttons; null before the page window exists.
     PresetChooser* Presets() const { return presets_.get(); }
 

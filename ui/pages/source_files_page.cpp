@@ -21,6 +21,7 @@
 
 #include "cell_list_ctrl.h"
 #include "clip_choice_dialog.h"
+#include "planning/part_black_bars.h"
 #include "planning/command_builder.h"
 #include "planning/duration_text.h"
 #include "remembered_settings.h"
@@ -485,16 +486,25 @@ std::optional<SourceRow> SourceFilesPage::SelectedRow() const {
 void SourceFilesPage::ChooseForRow(int row) {
     CellListCtrl* list = FileList();
     if (!list || row < 0 || row >= list->GetItemCount()) return;
-    ClipChoiceDialog dialog(RowSource(row), ChosenSettings().preferred_language, Window());
-    if (dialog.exec() == QDialog::Accepted) SetRowChoices(row, dialog.Choices());
+    const ConversionSettings settings = ChosenSettings();
+    ClipChoiceDialog dialog(RowSource(row), settings.preferred_language, settings.preferred_subtitle_language, Window());
+    if (dialog.exec() == QDialog::Accepted) SetRowChoices(row, dialog.Choices(), dialog.Subtitles());
 }
 
-void SourceFilesPage::SetRowChoices(int row, const ClipChoices& choices) {
+void SourceFilesPage::SetRowChoices(int row, const ClipChoices& choices, const SubtitleChoice& subtitles) {
     CellListCtrl* list = FileList();
     QTableWidgetItem* name = list ? list->item(row, kNameColumn) : nullptr;
     if (!name) return;
     SourceRow source = name->data(kSourceRecordRole).value<SourceRow>();
+    const bool new_part = choices.start_us != source.choices.start_us || choices.end_us != source.choices.end_us;
     source.choices = choices;
+    // The bars the preview and the job crop are those of the part.
+    if (new_part) {
+        source.path = to_native(list->GetCellText(row, kNameColumn));
+        judge_black_bars_over_part(source);
+    }
+    // Subtitles the dialog only showed stay the preferred language's to choose.
+    source.subtitles = choices.subtitles_chosen ? subtitles : SubtitleChoice{};
     name->setData(kSourceRecordRole, QVariant::fromValue(source));
     const ConversionSettings settings = ChosenSettings();
     list->SetCellText(row, kTypeColumn, type_text(settings, RowSource(row)));

@@ -54,8 +54,8 @@ public:
     // Opens the row's "Choose…" dialog (double-click, Enter, the row's context menu) and keeps
     // what the user chose in the row.
     void ChooseForRow(int row);
-    // Keeps the choices in the row and shows its estimate and type again.
-    void SetRowChoices(int row, const ClipChoices& choices);
+    // Keeps the choices and the subtitles in the row and shows its estimate and type again.
+    void SetRowChoices(int row, const ClipChoices& choices, const SubtitleChoice& subtitles = {});
 
     // Every row in list order, ticked or not, as the command builder reads it.
     std::vector<SourceRow> Rows() const;
