@@ -44,6 +44,10 @@ constexpr NamedRange library_ranges[] = {
     {"qcomp", {0, 1}},
     {"qblur", {0, 1}},
     {"me_range", {0, INT_MAX}},
+    // The H.264 encoder's library counts the rate cap in kbit/s in an int and refuses a negative
+    // buffer only after it has half opened.
+    {"maxrate", {0, INT_MAX * 1000.0}},
+    {"bufsize", {0, INT_MAX}},
 };
 
 const NumericRange* find_range(const NamedRange* begin, const NamedRange* end, const char* name) {
