@@ -8,12 +8,13 @@
 
 namespace {
 
-// Bits per pixel per picture at the reference factor, and the factor step that halves them: the
-// median of the quality benchmark's moving scenes at 1280 x 720 (see video_quality.cpp), 2485
-// kbit/s at factor 20 over 23 million pixels a second, and 3095 against 1640 kbit/s at 18 and 22.
-// A still scene takes far less and a grainy one far more: the complexity factor is for them.
+// Bits per pixel per picture at the reference factor, and the factor step that halves them, from
+// the quality benchmark's six scenes at 1280 x 720 (see video_quality.cpp): their geometric mean at
+// factor 20 is 1695 kbit/s over 23 million pixels a second, and the moving scenes' median falls
+// from 3095 to 1640 kbit/s between 18 and 22. Scene by scene the files lie between 0.4 and 2.4
+// times this (a still or a clean slow pan below, grain above): the complexity factor is for them.
 constexpr double kReferenceFactor = 20.0;
-constexpr double kBitsPerPixelAtReference = 0.108;
+constexpr double kBitsPerPixelAtReference = 0.074;
 constexpr double kFactorStepThatHalves = 4.4;
 
 // The container's header and its index per picture and per AAC frame, as for MP4 elsewhere.

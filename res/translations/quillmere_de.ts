@@ -461,6 +461,10 @@
         <source>Preferred lan&amp;guage:</source>
         <translation>Bevorzugte S&amp;prache:</translation>
     </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Schwarze Balken abschneiden:</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -596,6 +600,29 @@
         <source>%1 x %2: %3</source>
         <translation>%1 x %2: %3</translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>schwarze Balken abgeschnitten</translation>
+    </message>
+</context>
+<context>
+    <name>QualityLevels</name>
+    <message>
+        <source>Compact</source>
+        <translation>Kompakt</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Very high</source>
+        <translation>Sehr hoch</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -652,6 +679,14 @@
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation>Die Tonspur in dieser Sprache, wenn eine Datei eine hat, sonst die Standardspur der Datei. Tippen Sie einen beliebigen ISO-639-Code ein, z. B. fr, fre oder fra.</translation>
+    </message>
+    <message>
+        <source>Quality: %1</source>
+        <translation>Qualität: %1</translation>
+    </message>
+    <message>
+        <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation>Eine Bitrate gibt jeder Sekunde des Videos gleich viele Bits. Qualität gibt stattdessen jedem Bild die gleiche Qualität: Ruhige Szenen ergeben kleine Dateien, bewegte bekommen die Bits, die sie brauchen, und keine Datei geht über das hinaus, was das Telefon abspielen kann.</translation>
     </message>
 </context>
 <context>

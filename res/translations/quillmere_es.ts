@@ -461,6 +461,10 @@
         <source>Preferred lan&amp;guage:</source>
         <translation>Idioma p&amp;referido:</translation>
     </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Recortar bandas negras:</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -596,6 +600,29 @@
         <source>%1 x %2: %3</source>
         <translation>%1 x %2: %3</translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>bandas negras recortadas</translation>
+    </message>
+</context>
+<context>
+    <name>QualityLevels</name>
+    <message>
+        <source>Compact</source>
+        <translation>Compacta</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Estándar</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Very high</source>
+        <translation>Muy alta</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -652,6 +679,14 @@
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation>La pista de audio en este idioma cuando el archivo tenga una; si no, la pista predeterminada del archivo. Escriba cualquier código ISO 639, p. ej. fr, fre o fra.</translation>
+    </message>
+    <message>
+        <source>Quality: %1</source>
+        <translation>Calidad: %1</translation>
+    </message>
+    <message>
+        <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation>Una tasa de bits da a cada segundo del vídeo el mismo número de bits. La calidad da en cambio a cada imagen la misma calidad: las escenas quietas dan archivos pequeños, las animadas reciben los bits que necesitan y ningún archivo supera lo que el teléfono puede reproducir.</translation>
     </message>
 </context>
 <context>

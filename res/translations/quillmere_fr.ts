@@ -461,6 +461,10 @@
         <source>Preferred lan&amp;guage:</source>
         <translation>Lang&amp;ue préférée :</translation>
     </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Rogner les bandes noires :</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -596,6 +600,29 @@
         <source>%1 x %2: %3</source>
         <translation>%1 x %2 : %3</translation>
     </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>bandes noires rognées</translation>
+    </message>
+</context>
+<context>
+    <name>QualityLevels</name>
+    <message>
+        <source>Compact</source>
+        <translation>Compacte</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Élevée</translation>
+    </message>
+    <message>
+        <source>Very high</source>
+        <translation>Très élevée</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPage</name>
@@ -652,6 +679,14 @@
     <message>
         <source>The sound track in this language where a file has one, else the file&apos;s default track. Type any ISO 639 code, e.g. fr, fre or fra.</source>
         <translation>La piste audio dans cette langue quand un fichier en a une, sinon la piste par défaut du fichier. Tapez n’importe quel code ISO 639, par ex. fr, fre ou fra.</translation>
+    </message>
+    <message>
+        <source>Quality: %1</source>
+        <translation>Qualité : %1</translation>
+    </message>
+    <message>
+        <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation>Un débit donne à chaque seconde de la vidéo le même nombre de bits. La qualité donne plutôt à chaque image la même qualité : les scènes fixes font de petits fichiers, les scènes animées reçoivent les bits dont elles ont besoin, et aucun fichier ne dépasse ce que le téléphone peut lire.</translation>
     </message>
 </context>
 <context>
