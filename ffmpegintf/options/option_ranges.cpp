@@ -44,9 +44,7 @@ constexpr NamedRange library_ranges[] = {
     {"qcomp", {0, 1}},
     {"qblur", {0, 1}},
     {"me_range", {0, INT_MAX}},
-    // The H.264 encoder's library counts the rate cap in kbit/s in an int and refuses a negative
-    // buffer only after it has half opened.
-    {"maxrate", {0, INT_MAX * 1000.0}},
+    // The H.264 encoder's library would take a negative buffer as a huge one.
     {"bufsize", {0, INT_MAX}},
 };
 

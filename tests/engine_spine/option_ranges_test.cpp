@@ -113,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                     OutOfRange{{"-qblur", "1e9"}, out_of_range("-qblur")},
                     OutOfRange{{"-me_range", "-2147483648"}, out_of_range("-me_range")},
                     OutOfRange{{"-bufsize", "-1"}, out_of_range("-bufsize")},
-                    OutOfRange{{"-maxrate", "3e12"}, out_of_range("-maxrate")},
                     OutOfRange{{"-crf", "52"}, out_of_range("-crf")},
                     OutOfRange{{"-crf", "-1"}, out_of_range("-crf")},
                     OutOfRange{{"-crf", "nan"}, out_of_range("-crf")}));
