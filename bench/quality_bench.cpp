@@ -8,6 +8,8 @@
 // differences, then the medians. Asserts nothing.
 //   quality_bench          five scenes of 5 s at 1920x1080 and one of 3 s at 3840x2160
 //   quality_bench quick    the same scenes at 2 s, the 3840x2160 one at 1 s
+//   quality_bench [quick] mp4-quality [factor...]  MP4 at constant quality (each quality level, or
+//                          the factors given) against its list bit rate, with the size estimate
 // The sources are kept in /tmp/quality_bench_sources between runs (the scenes never change).
 // QUALITY_BENCH_CONVERTER names another converter program to measure (an older build, say);
 // QUALITY_BENCH_EXTRA adds converter options to the engine's jobs.
@@ -29,6 +31,8 @@
 #include "direct_pipeline.h"
 #include "picture_quality.h"
 #include "planning/command_builder.h"
+#include "planning/quality_estimate.h"
+#include "planning/video_quality.h"
 #include "quality_clip.h"
 
 extern "C" {
@@ -238,6 +242,56 @@ void compare(const Source& source, const Target& target, const fs::path& work, T
     std::fflush(stdout);
 }
 
+// The MP4 default job at its list bit rate, then at constant quality with each factor: bytes,
+// video rate, PSNR-Y, SSIM-Y and the planner's estimate of the quality job's file.
+struct QualityTally {
+    std::vector<std::vector<double>> kbits, psnr_gain, ssim_gain, estimate_ratio;
+};
+
+void compare_quality_mode(const Source& source, const std::vector<int>& factors, const fs::path& work,
+                          QualityTally& tally) {
+    ConversionSettings settings;
+    apply_file_format(settings, FILE_FORMAT_MP4);
+    const FittedPicture picture = fit_picture(settings, source.width, source.height);
+    const PictureArea area{picture.pad_left_right, picture.pad, picture.width, picture.height};
+    const std::string output = (work / "quality.mp4").string();
+    char clip[64];
+    std::snprintf(clip, sizeof clip, "%s %dp", scene_name(source.scene), source.height);
+    const auto run = [&](const ConversionSettings& job) {
+        const Result result = engine_run(job_tokens(job, source.path, picture, output, SourceFrameRate{25, 1}),
+                                         source.path, output, area);
+        if (!result.ok) std::printf("%-15s FAILED: %s\n", clip, result.quality.error.c_str());
+        return result;
+    };
+    const Result list_rate = run(settings);
+    if (!list_rate.ok) return;
+    const auto kbits = [&](const Result& r) { return r.bytes * 8.0 / source.seconds / 1000; };
+    std::printf("%-15s %-9s %8lld B %6.0f kbit/s %6.2f dB %.4f\n", clip, (settings.video_bit_rate + "k").c_str(),
+                list_rate.bytes, kbits(list_rate), list_rate.quality.psnr_y, list_rate.quality.ssim_y);
+    tally.kbits.resize(factors.size());
+    tally.psnr_gain.resize(factors.size());
+    tally.ssim_gain.resize(factors.size());
+    tally.estimate_ratio.resize(factors.size());
+    for (size_t i = 0; i < factors.size(); ++i) {
+        ConversionSettings quality = settings;
+        quality.quality_factor = factors[i];
+        const Result result = run(quality);
+        if (!result.ok) continue;
+        const double estimate = static_cast<double>(
+            estimated_constant_quality_bytes(quality, picture_target(quality.picture_size, quality.file_format),
+                                             source.seconds, 25.0, false));
+        tally.kbits[i].push_back(kbits(result));
+        tally.psnr_gain[i].push_back(result.quality.psnr_y - list_rate.quality.psnr_y);
+        tally.ssim_gain[i].push_back(result.quality.ssim_y - list_rate.quality.ssim_y);
+        tally.estimate_ratio[i].push_back(estimate / result.bytes);
+        std::printf("%-15s crf %-5d %8lld B %6.0f kbit/s %6.2f dB %.4f | %+6.2f dB %+.4f | estimate %+5.0f %%\n", clip,
+                    factors[i], result.bytes, kbits(result), result.quality.psnr_y, result.quality.ssim_y,
+                    result.quality.psnr_y - list_rate.quality.psnr_y, result.quality.ssim_y - list_rate.quality.ssim_y,
+                    100 * (estimate / result.bytes - 1));
+        std::fflush(stdout);
+    }
+}
+
 std::vector<Source> sources(bool quick, const fs::path& folder) {
     const int seconds = quick ? 2 : 5;
     std::vector<Source> list;
@@ -262,10 +316,14 @@ std::vector<Source> sources(bool quick, const fs::path& folder) {
 
 int main(int argc, char** argv) {
     bool quick = false;
+    bool quality_mode = false;
+    std::vector<int> factors;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "quick") quick = true;
+        else if (word == "mp4-quality") quality_mode = true;
+        else if (quality_mode && std::atoi(word.c_str()) > 0) factors.push_back(std::atoi(word.c_str()));
         else only = word;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -279,6 +337,21 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
+    }
+    if (quality_mode) {
+        if (factors.empty())
+            for (const QualityLevel& level : quality_levels()) factors.push_back(level.factor);
+        std::printf("MP4 default job at its list bit rate, then at constant quality: bytes, video rate, PSNR-Y, "
+                    "SSIM-Y; differences quality minus list rate\n");
+        QualityTally tally;
+        for (const Source& source : list) compare_quality_mode(source, factors, work, tally);
+        for (size_t i = 0; i < tally.kbits.size(); ++i)
+            std::printf("crf %d median: %.0f kbit/s, %+.2f dB PSNR-Y, %+.4f SSIM-Y, estimate %+.0f %%\n", factors[i],
+                        median(tally.kbits[i]), median(tally.psnr_gain[i]), median(tally.ssim_gain[i]),
+                        100 * (median(tally.estimate_ratio[i]) - 1));
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        return 0;
     }
     std::printf("bytes, PSNR-Y, SSIM-Y and CPU seconds of the engine's default job and of the reference pipeline; "
                 "differences engine minus reference\n");

@@ -145,7 +145,7 @@ DialogTemplate settings_template() {
         {1037, ControlKind::ComboBox, {}, 240, 172, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "B&it rate:")), 188, 192, 50, 8, 0, video_label},
         {1038, ControlKind::ComboBox, {}, 240, 190, 74, 30, 0, video_box},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Kbps")), 318, 192, 18, 8, 0, video_unit},
+        {1063, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Kbps")), 318, 192, 18, 8, 0, video_unit},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Zoom mode:")), 188, 210, 50, 8, 0, video_label},
         {1039, ControlKind::ComboBox, {}, 240, 208, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Orient&ation:")), 188, 228, 50, 8, 0, video_label},

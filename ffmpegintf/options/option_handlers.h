@@ -62,6 +62,7 @@ void opt_frame_pad_right(const char* arg);
 void opt_pad_color(const char* arg);
 void opt_qscale(const char* arg);
 void opt_qdiff(const char* arg);
+void opt_crf(const char* arg);
 void opt_thread_count(const char* arg);
 void opt_pass(const char* arg);
 void opt_intra_matrix(const char* arg);

@@ -44,6 +44,8 @@ constexpr NamedRange library_ranges[] = {
     {"qcomp", {0, 1}},
     {"qblur", {0, 1}},
     {"me_range", {0, INT_MAX}},
+    // The H.264 encoder's library would take a negative buffer as a huge one.
+    {"bufsize", {0, INT_MAX}},
 };
 
 const NumericRange* find_range(const NamedRange* begin, const NamedRange* end, const char* name) {

@@ -93,6 +93,8 @@ constinit const OptionSpec option_table[] = {
      "equation"},
     {"rc_override", OPTION_TAKES_ARG | OPTION_VIDEO | OPTION_EXPERT, opt_rc_override,
      "rate control override for specific intervals", "override"},
+    {"crf", OPTION_TAKES_ARG | OPTION_VIDEO, opt_crf,
+     "code every picture at constant quality with the H.264 encoder (0-51, lower is better)", "factor"},
     {"vcodec", OPTION_TAKES_ARG | OPTION_VIDEO, opt_video_codec,
      "force video codec ('copy' to copy stream)", "codec"},
     {"me_threshold", OPTION_TAKES_ARG | OPTION_VIDEO | OPTION_EXPERT, opt_me_threshold,

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -248,6 +249,15 @@ void opt_qdiff(const char* arg) {
     const bool in_range = read_whole_number(arg, 1, 31, qdiff);
     engine.qdiff = static_cast<int>(qdiff);
     if (!in_range) engine_fatal(1, "qdiff must be >= 1 and <= 31\n");
+}
+
+// The H.264 encoder takes the factor as one of its own options, which other encoders lack; its
+// library would take any value and silently clip it to 51.
+void opt_crf(const char* arg) {
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%g", checked_real_option("crf", arg, 0, 51));
+    engine.generic_option_names.emplace_back("crf");
+    engine.private_codec_options.emplace_back("crf", factor);
 }
 
 void opt_thread_count(const char* arg) {

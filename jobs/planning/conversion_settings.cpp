@@ -118,6 +118,7 @@ void apply_file_format(ConversionSettings& settings, int file_format) {
     settings.frame_rate = frame_rate_choices(file_format).default_index;
     settings.picture_size = picture_size_choices(file_format).default_index;
     settings.video_bit_rate = default_video_bit_rate(file_format, settings.picture_size);
+    settings.quality_factor = 0;
 }
 
 int next_smaller_picture_size(int file_format, int picture_size) {

@@ -55,6 +55,10 @@ struct ConversionSettings {
     // Bytes no output may exceed (decimal units, see size_limit.h); 0: no limit. With a limit the
     // video bit rate is worked out per job and video_bit_rate is not used.
     std::int64_t max_size_bytes = 0;
+    // MP4 only: 0 codes the pictures at video_bit_rate; a constant rate factor of the H.264 encoder
+    // (one of quality_levels(), video_quality.h) codes every picture at that quality instead, with
+    // as many bits as it needs up to its level's maximum rate. A size limit overrides it.
+    int quality_factor = 0;
     // The sound track of each file that has one in this language (ISO 639 tag); empty: the file's
     // default track.
     std::string preferred_language;
@@ -108,7 +112,7 @@ void apply_audio_format(ConversionSettings& settings, int audio_format);
 
 // Sets `file_format`. When the new format has other lists than the old one (3GP <-> MP4), every
 // choice that depends on them (audio format and its three lists, picture size, frame rate, video
-// bit rate) is reset to the new format's defaults; between 3GPP and 3GPP2 the choices stay.
+// bit rate, quality) is reset to the new format's defaults; between 3GPP and 3GPP2 the choices stay.
 // Output folder, volume, zoom mode and orientation never change.
 void apply_file_format(ConversionSettings& settings, int file_format);
 

@@ -3,6 +3,7 @@
 #include "planning/frame_rate.h"
 #include "planning/h264_level.h"
 #include "planning/picture_plan.h"
+#include "planning/video_quality.h"
 
 namespace {
 
@@ -54,11 +55,21 @@ std::vector<std::string> mp4_job_tokens(const ConversionSettings& settings, cons
     }
     // Main profile in 4:2:0 is what every phone's hardware decoder is required to play; the level
     // is the lowest that holds the picture and rate, so that no phone refuses the file for it.
+    const int level = h264_level(target.width, target.height, job_frames_per_second(settings, source_rate));
+    if (uses_constant_quality(settings)) {
+        // Constant quality spends what busy pictures need, but never more than the level lets a
+        // phone's decoder take.
+        const H264RateLimit cap = h264_level_rate_limit(level);
+        tokens.insert(tokens.end(), {"-crf", number(settings.quality_factor),
+                                     "-maxrate", number(cap.max_kbits_per_second) + "k",
+                                     "-bufsize", number(cap.buffer_kbits) + "k"});
+    } else {
+        tokens.insert(tokens.end(), {"-b", settings.video_bit_rate + "k"});
+    }
     tokens.insert(tokens.end(), {
-        "-b", settings.video_bit_rate + "k",
         "-pix_fmt", "yuv420p",
         "-profile", "main",
-        "-level", number(h264_level(target.width, target.height, job_frames_per_second(settings, source_rate))),
+        "-level", number(level),
         "-s", number(picture.width) + "x" + number(picture.height),
         "-padtop", number(picture.pad),
         "-padbottom", number(picture.pad),

@@ -8,6 +8,7 @@
 
 #include "planning/frame_rate.h"
 #include "planning/size_limit.h"
+#include "planning/video_quality.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct PresetValues {
     const char* frame_rate;
     const char* video_bit_rate;
     std::int64_t max_size_bytes;
+    int quality_factor = 0;  // MP4 at constant quality (video_quality.h); 0: at video_bit_rate
 };
 
 // Why each preset holds what it holds. Every phone speaker is mono; stereo is kept only where
@@ -40,13 +42,19 @@ struct PresetValues {
 //   their memory cards keep up with (under 1 MB a minute); AAC-LC 22050 Hz mono 32 kbit/s.
 // "Smartphone: MP4 720p": every smartphone plays H.264 Main at 1280 x 720 in hardware; the
 //   source's own frame rate (up to 60) keeps motion as it was; 2500 kbit/s, the rate the list
-//   gives this size, about 20 MB a minute; AAC-LC 44100 Hz stereo 128 kbit/s.
+//   gives this size, about 20 MB a minute; AAC-LC 44100 Hz stereo 128 kbit/s. Made at constant
+//   quality "Standard": a smartphone's file is watched, not sent, so its size may follow its
+//   pictures; the factor lands near that 2500 kbit/s on typical camera clips, while a still or
+//   slow scene takes a fraction of it and a busy one gets the bits it needs, never beyond what
+//   the H.264 level lets the phone's decoder take.
 // "Smartphone: MP4 480p (small files)": 854 x 480 at 1000 kbit/s, under half the size of 720p
 //   (about 8 MB a minute) and still sharp on a phone's screen held at arm's length; 96 kbit/s
-//   stereo sound.
+//   stereo sound. It stays at its bit rate: its point is a small file of a size known ahead,
+//   which constant quality would not promise for busy clips.
 // "Messenger: MP4 under 16 MB": the messengers' 16 MB limit for a video; 854 x 480 is what they
 //   show in a chat anyway, and the size limit sets the video rate for the clip's own length
-//   (a 3-minute clip gets about 600 kbit/s). 16,000,000 bytes: decimal megabytes, which keeps
+//   (a 3-minute clip gets about 600 kbit/s). The presets with a size limit keep it: a limit needs
+//   the two passes at the rate that fills it. 16,000,000 bytes: decimal megabytes, which keeps
 //   it under the limit however the messenger counts one.
 // "E-mail: MP4 under 25 MB": mail providers refuse messages over 25 MB, and an attachment grows
 //   by a third when the message is encoded for sending (base64); a file of 18,000,000 bytes
@@ -67,7 +75,8 @@ constexpr PresetValues BUILT_IN[] = {
     {"Feature phone: 3GP 176 x 144", FILE_FORMAT_3GPP, AUDIO_AAC_LC, "22050", "32", "Mono", "176 x 144 QCIF", "15", "200", 0},
     {"Feature phone: 3GP 320 x 240", FILE_FORMAT_3GPP, AUDIO_AAC_LC, "22050", "48", "Mono", "320 x 240", "15", "384", 0},
     {"Old 3G phone (CDMA): 3GPP2", FILE_FORMAT_3GPP2, AUDIO_AAC_LC, "22050", "32", "Mono", "176 x 144 QCIF", "12", "120", 0},
-    {"Smartphone: MP4 720p", FILE_FORMAT_MP4, AUDIO_AAC_LC, "44100", "128", "Stereo", "1280 x 720", "Same as source", "2500", 0},
+    {"Smartphone: MP4 720p", FILE_FORMAT_MP4, AUDIO_AAC_LC, "44100", "128", "Stereo", "1280 x 720", "Same as source", "2500", 0,
+     STANDARD_QUALITY_FACTOR},
     {"Smartphone: MP4 480p (small files)", FILE_FORMAT_MP4, AUDIO_AAC_LC, "44100", "96", "Stereo", "854 x 480", "Same as source", "1000", 0},
     {"Messenger: MP4 under 16 MB", FILE_FORMAT_MP4, AUDIO_AAC_LC, "44100", "96", "Stereo", "854 x 480", "Same as source", "1000", 16'000'000},
     {"E-mail: MP4 under 25 MB", FILE_FORMAT_MP4, AUDIO_AAC_LC, "44100", "128", "Stereo", "1280 x 720", "Same as source", "2500", 18'000'000},
@@ -89,6 +98,7 @@ Preset built_in(const PresetValues& values) {
     s.frame_rate = position(frame_rate_choices(s.file_format), values.frame_rate);
     s.video_bit_rate = values.video_bit_rate;
     s.max_size_bytes = values.max_size_bytes;
+    s.quality_factor = values.quality_factor;
     return {values.name, s, true};
 }
 
@@ -152,6 +162,7 @@ const std::vector<Field>& fields() {
 }
 
 constexpr const char* kMaxSizeKey = "MaxSize";
+constexpr const char* kQualityKey = "Quality";
 
 }  // namespace
 
@@ -198,7 +209,9 @@ std::string preset_summary(const ConversionSettings& s) {
                        item_at(picture_size_choices(s.file_format), s.picture_size) + ", " +
                        (keeps_source_frame_rate(s) ? std::string("source frame rate")
                                                     : std::to_string(frames_per_second(s.frame_rate)) + " fps") + ", ";
-    text += s.max_size_bytes > 0 ? "video rate to fit" : "video " + s.video_bit_rate + " kbit/s";
+    text += s.max_size_bytes > 0      ? "video rate to fit"
+            : uses_constant_quality(s) ? "video quality " + std::to_string(s.quality_factor)
+                                       : "video " + s.video_bit_rate + " kbit/s";
     text += ", " + item_at(audio_format_choices(s.file_format), s.audio_format) + " " + s.sample_rate + " Hz " +
             s.audio_bit_rate + " kbit/s " + item_at(audio_lists(s).channels, s.channels);
     if (s.volume != 0) text += ", volume " + std::to_string(s.volume);
@@ -211,7 +224,10 @@ std::string preset_summary(const ConversionSettings& s) {
 std::string preset_settings_text(const ConversionSettings& settings) {
     std::string text;
     for (const Field& field : fields()) text += std::string(field.key) + "=" + field.text(settings) + "; ";
-    return text + kMaxSizeKey + "=" + size_limit_text(settings.max_size_bytes);
+    text += kMaxSizeKey + std::string("=") + size_limit_text(settings.max_size_bytes);
+    // Only where chosen, so that the text of every preset saved before it stays the same.
+    if (settings.quality_factor > 0) text += "; " + std::string(kQualityKey) + "=" + std::to_string(settings.quality_factor);
+    return text;
 }
 
 ConversionSettings read_preset_settings_text(const std::string& text) {
@@ -241,6 +257,10 @@ ConversionSettings read_preset_settings_text(const std::string& text) {
     if (const auto limit = values.find(kMaxSizeKey); limit != values.end()) {
         std::int64_t bytes = 0;
         if (parse_size_limit(limit->second, bytes)) settings.max_size_bytes = bytes;
+    }
+    if (const auto quality = values.find(kQualityKey); quality != values.end() && is_mp4_format(settings.file_format)) {
+        const int factor = std::atoi(quality->second.c_str());
+        if (factor >= QUALITY_FACTOR_MIN && factor <= QUALITY_FACTOR_MAX) settings.quality_factor = factor;
     }
     return settings;
 }

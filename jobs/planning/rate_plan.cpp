@@ -1,7 +1,9 @@
 #include "planning/rate_plan.h"
 
 #include "planning/frame_rate.h"
+#include "planning/quality_estimate.h"
 #include "planning/size_estimate.h"
+#include "planning/video_quality.h"
 
 namespace {
 
@@ -42,5 +44,8 @@ RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, co
     }
     rates.frames_per_second = job_frames_per_second(rates.settings, rates.source_rate);
     rates.expected_frames = expected_frame_count(rates.settings, row.duration_text, rates.source_rate);
+    if (uses_constant_quality(rates.settings))
+        rates.estimated_bytes = estimated_constant_quality_bytes(rates.settings, rates.picture.target, row.duration_seconds(),
+                                                                 rates.frames_per_second, row.streams.audio);
     return rates;
 }

@@ -12,6 +12,7 @@
 #include "planning/size_limit.h"
 #include "planning/subtitle_choice.h"
 #include "planning/source_selection.h"
+#include "planning/video_quality.h"
 
 namespace {
 
@@ -95,7 +96,11 @@ const ChoiceOption CHOICE_OPTIONS[] = {
      [](ConversionSettings& s, const ChoiceList&, int i) { s.frame_rate = i; }},
     {"--video-bit-rate", false,
      [](const ConversionSettings& s) -> const ChoiceList& { return video_bit_rate_choices(s.file_format); },
-     [](ConversionSettings& s, const ChoiceList& l, int i) { s.video_bit_rate = l.items[i]; }},
+     // A chosen rate replaces a preset's constant quality.
+     [](ConversionSettings& s, const ChoiceList& l, int i) {
+         s.video_bit_rate = l.items[i];
+         s.quality_factor = 0;
+     }},
     {"--zoom-mode", false, [](const ConversionSettings&) -> const ChoiceList& { return zoom_mode_choices(); },
      [](ConversionSettings& s, const ChoiceList&, int i) { s.zoom_mode = static_cast<ZoomMode>(i); }},
     {"--orientation", false, [](const ConversionSettings&) -> const ChoiceList& { return orientation_choices(); },
@@ -112,7 +117,7 @@ bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
            name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
            name == "--jobs" || name == "--subtitles" || name == "--crop" || name == "--preset" || name == "--start" || name == "--end" ||
-           name == "--duration" || name == "--audio-track" || name == "--audio-language" ||
+           name == "--duration" || name == "--audio-track" || name == "--audio-language" || name == "--quality" ||
            find_choice_option(name) != nullptr;
 }
 
@@ -146,7 +151,7 @@ std::string trimmed(const std::string& text) {
 // The options a preset sets, which one given before --preset loses to it.
 bool is_preset_option(const std::string& name) {
     return name == "--file-format" || name == "--audio-format" || name == "--volume" || name == "--max-size" ||
-           find_choice_option(name) != nullptr;
+           name == "--quality" || find_choice_option(name) != nullptr;
 }
 
 std::string preset_names(const std::vector<Preset>& presets) {
@@ -224,6 +229,37 @@ bool parse_sound_choice(std::map<std::string, std::string>& values, BatchCliOpti
         }
         options.settings.preferred_language = code;
     }
+    return true;
+}
+
+std::string quality_values() {
+    std::string text = "a constant rate factor from " + std::to_string(QUALITY_FACTOR_MIN) + " to " +
+                       std::to_string(QUALITY_FACTOR_MAX) + " (lower is better and bigger)";
+    for (const QualityLevel& level : quality_levels())
+        text += ", \"" + std::string(level.name) + "\" (" + std::to_string(level.factor) + ")";
+    return text + ", or off (the video bit rate)";
+}
+
+// --quality: MP4 only, and not together with --video-bit-rate, which it replaces.
+bool parse_quality(std::map<std::string, std::string>& values, ConversionSettings& settings, std::string& error) {
+    if (!values.count("--quality")) return true;
+    const std::string& value = values["--quality"];
+    if (!is_mp4_format(settings.file_format)) {
+        error = "--quality needs --file-format MP4: the 3GP formats are made at their video bit rate";
+        return false;
+    }
+    if (values.count("--video-bit-rate") && value != "off") {
+        error = "--quality and --video-bit-rate both set how the video is coded: give one of them";
+        return false;
+    }
+    const int level = quality_level_named(value);
+    int factor = 0;
+    if (level >= 0) factor = quality_levels()[static_cast<size_t>(level)].factor;
+    else if (value != "off" && !parse_whole_number(value, QUALITY_FACTOR_MIN, QUALITY_FACTOR_MAX, factor)) {
+        error = "invalid value \"" + value + "\" for --quality; allowed values: " + quality_values();
+        return false;
+    }
+    settings.quality_factor = factor;
     return true;
 }
 
@@ -320,6 +356,7 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
         }
         option.store(settings, list, index);
     }
+    if (!parse_quality(values, settings, error)) return false;
     if (values.count("--volume") && !parse_whole_number(values["--volume"], VOLUME_MIN, VOLUME_MAX, settings.volume)) {
         error = "invalid value \"" + values["--volume"] + "\" for --volume; allowed values: a whole number from " +
                 std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX);
@@ -404,6 +441,10 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --video-bit-rate KBITS      " + allowed_values(video_bit_rate_choices()) + "; default \"200\"\n"
         "                              MP4: " + allowed_values(video_bit_rate_choices(FILE_FORMAT_MP4)) +
         "; default by picture size\n"
+        "  --quality N|LEVEL           MP4: every picture at the same quality instead of a bit rate, so\n"
+        "                              still scenes make small files and busy ones get the bits they\n"
+        "                              need (at most what the H.264 level lets phones play): " + quality_values() +
+        "; default off; with --max-size not used\n"
         "  --max-size SIZE             no file larger than SIZE bytes: 300K, 16M, 1.5G (decimal units:\n"
         "                              K = 1000 bytes, M = 1,000,000 bytes, G = 1,000,000,000 bytes);\n"
         "                              each file is made in two passes at the video bit rate that fills\n"

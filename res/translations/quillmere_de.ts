@@ -484,6 +484,8 @@
     <message>
         <source>Crop black bars:</source>
         <translation>Schwarze Balken entfernen:</translation>
+        <source>Crop black bars:</source>
+        <translation>Schwarze Balken abschneiden:</translation>
     </message>
 </context>
 <context>
@@ -623,6 +625,26 @@
     <message>
         <source>black bars cropped</source>
         <translation>schwarze Balken entfernt</translation>
+        <translation>schwarze Balken abgeschnitten</translation>
+    </message>
+</context>
+<context>
+    <name>QualityLevels</name>
+    <message>
+        <source>Compact</source>
+        <translation>Kompakt</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Very high</source>
+        <translation>Sehr hoch</translation>
     </message>
 </context>
 <context>
@@ -688,6 +710,12 @@
     <message>
         <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
         <translation>Brennt die Untertitelspur in dieser Sprache ins Bild, wenn eine Datei eine hat; die eigene Wahl einer Datei in ihrem Dialog „Auswählen…“ geht vor. Tippen Sie einen beliebigen ISO-639-Code ein, z. B. en oder eng.</translation>
+        <source>Quality: %1</source>
+        <translation>Qualität: %1</translation>
+    </message>
+    <message>
+        <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation>Eine Bitrate gibt jeder Sekunde des Videos gleich viele Bits. Qualität gibt stattdessen jedem Bild die gleiche Qualität: Ruhige Szenen ergeben kleine Dateien, bewegte bekommen die Bits, die sie brauchen, und keine Datei geht über das hinaus, was das Telefon abspielen kann.</translation>
     </message>
 </context>
 <context>

@@ -626,6 +626,25 @@
     </message>
 </context>
 <context>
+    <name>QualityLevels</name>
+    <message>
+        <source>Compact</source>
+        <translation>Compacta</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Estándar</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Very high</source>
+        <translation>Muy alta</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>The converted files cannot be written to this folder:
@@ -688,6 +707,12 @@
     <message>
         <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
         <translation>Incrusta en la imagen la pista de subtítulos en este idioma cuando un archivo la tiene; la elección propia de un archivo en su cuadro «Elegir…» va primero. Escriba cualquier código ISO 639, p. ej. en o eng.</translation>
+        <source>Quality: %1</source>
+        <translation>Calidad: %1</translation>
+    </message>
+    <message>
+        <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation>Una tasa de bits da a cada segundo del vídeo el mismo número de bits. La calidad da en cambio a cada imagen la misma calidad: las escenas quietas dan archivos pequeños, las animadas reciben los bits que necesitan y ningún archivo supera lo que el teléfono puede reproducir.</translation>
     </message>
 </context>
 <context>

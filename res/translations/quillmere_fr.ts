@@ -626,6 +626,25 @@
     </message>
 </context>
 <context>
+    <name>QualityLevels</name>
+    <message>
+        <source>Compact</source>
+        <translation>Compacte</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Élevée</translation>
+    </message>
+    <message>
+        <source>Very high</source>
+        <translation>Très élevée</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>The converted files cannot be written to this folder:
@@ -688,6 +707,12 @@
     <message>
         <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
         <translation>Incruste dans l’image la piste de sous-titres dans cette langue lorsqu’un fichier en a une ; le choix propre d’un fichier dans sa boîte « Choisir… » passe avant. Saisissez n’importe quel code ISO 639, p. ex. en ou eng.</translation>
+        <source>Quality: %1</source>
+        <translation>Qualité : %1</translation>
+    </message>
+    <message>
+        <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation>Un débit donne à chaque seconde de la vidéo le même nombre de bits. La qualité donne plutôt à chaque image la même qualité : les scènes fixes font de petits fichiers, les scènes animées reçoivent les bits dont elles ont besoin, et aucun fichier ne dépasse ce que le téléphone peut lire.</translation>
     </message>
 </context>
 <context>

@@ -75,6 +75,8 @@ TEST(CommandLine, HelpRowsAreLaidOutAndGrouped) {
     EXPECT_NE(help.find("\n-map file:stream[:syncfile:syncstream]  set input stream mapping\n"), std::string::npos);
     EXPECT_NE(help.find("\n-me_threshold       motion estimaton threshold\n"), std::string::npos);
     EXPECT_NE(help.find("\n-y                  overwrite output files\n"), std::string::npos);
+    EXPECT_NE(help.find("\n-crf factor         code every picture at constant quality with the H.264 encoder "
+                        "(0-51, lower is better)\n"), std::string::npos);
     EXPECT_NE(help.find("\n-absf bitstream filter  \n"), std::string::npos);
     // the plain subtitle options are listed in the main group and again in their own
     EXPECT_EQ(count_of(help, "\n-scodec codec       force subtitle codec ('copy' to copy stream)\n"), 2u);

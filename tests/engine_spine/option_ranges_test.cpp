@@ -111,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutOfRange{{"-qcomp", "0x7fffffff"}, out_of_range("-qcomp")},
                     OutOfRange{{"-qcomp", "-1"}, out_of_range("-qcomp")},
                     OutOfRange{{"-qblur", "1e9"}, out_of_range("-qblur")},
-                    OutOfRange{{"-me_range", "-2147483648"}, out_of_range("-me_range")}));
+                    OutOfRange{{"-me_range", "-2147483648"}, out_of_range("-me_range")},
+                    OutOfRange{{"-bufsize", "-1"}, out_of_range("-bufsize")},
+                    OutOfRange{{"-crf", "52"}, out_of_range("-crf")},
+                    OutOfRange{{"-crf", "-1"}, out_of_range("-crf")},
+                    OutOfRange{{"-crf", "nan"}, out_of_range("-crf")}));
 
 TEST(OptionRanges, ValuesAtTheEdgesAreTaken) {
     EngineHarness harness;
@@ -125,6 +129,15 @@ TEST(OptionRanges, ValuesAtTheEdgesAreTaken) {
     EXPECT_EQ(engine.ac, 64);
     EXPECT_EQ(engine.frame_limits[KIND_VIDEO], 2147483647);
     EXPECT_FLOAT_EQ(engine.muxdelay, 2147.0f);
+}
+
+TEST(OptionRanges, TheConstantRateFactorGoesToTheEncodersThatTakeIt) {
+    EngineHarness harness;
+    const EngineRun run = harness.parse({"-crf", "18.5", "-crf", "51"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(engine.private_codec_options.size(), 2u);
+    EXPECT_EQ(engine.private_codec_options[0], (std::pair<std::string, std::string>{"crf", "18.5"}));
+    EXPECT_EQ(engine.private_codec_options[1].second, "51");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "temp_dir.h"
+#include "planning/video_quality.h"
 #include "terminal/batch_cli_options.h"
 
 namespace {
@@ -120,6 +121,27 @@ TEST(BatchCliOptions, SubtitlesKeepTracksAndLanguagesForEachFileAndAFileWhole) {
     EXPECT_EQ(options.subtitles, dir.file("film.srt"));
 }
 
+TEST(BatchCliOptions, QualityTakesAFactorOrALevelAndABitRateUndoesAPresetsQuality) {
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"--quality", "20"}, 20},
+        {{"--quality", "very HIGH"}, quality_levels()[3].factor},
+        {{"--quality", "Standard"}, default_quality_factor()},
+        {{"--preset", "Smartphone: MP4 720p"}, STANDARD_QUALITY_FACTOR},
+        {{"--preset", "Smartphone: MP4 720p", "--quality", "off"}, 0},
+        {{"--preset", "Smartphone: MP4 720p", "--video-bit-rate", "3000"}, 0},
+        {{"--quality", "18", "--preset", "Smartphone: MP4 480p"}, 0},
+    };
+    for (const auto& [given, factor] : cases) {
+        std::vector<std::string> arguments{"-o", "out", "--file-format", "MP4"};
+        arguments.insert(arguments.end(), given.begin(), given.end());
+        arguments.push_back("a.avi");
+        BatchCliOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(arguments, options, error)) << error;
+        EXPECT_EQ(options.settings.quality_factor, factor) << given.back();
+    }
+}
+
 TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"-o", "out", "--sample-rate", "44000", "a.avi"}, "\"8000\", \"11025\""},
@@ -144,6 +166,11 @@ TEST(BatchCliOptions, BadValuesNameTheAllowedOnes) {
         {{"-o", "out", "--subtitles", "notes.txt", "a.avi"}, "a language code such as fr, fre or fra, or a .srt"},
         {{"-o", "out", "--jobs=", "a.avi"}, "for --jobs"},
         {{"-o", "out", "a.avi", "--video-bit-rate"}, "needs a value"},
+        {{"-o", "out", "--quality", "23", "a.avi"}, "--quality needs --file-format MP4"},
+        {{"-o", "out", "--file-format", "MP4", "--quality", "52", "a.avi"}, "from 1 to 51 (lower is better and bigger), \"Compact\""},
+        {{"-o", "out", "--file-format", "MP4", "--quality", "best", "a.avi"}, "invalid value \"best\" for --quality"},
+        {{"-o", "out", "--file-format", "MP4", "--quality", "high", "--video-bit-rate", "800", "a.avi"},
+         "--quality and --video-bit-rate both set how the video is coded"},
         {{"a.avi"}, "-o FOLDER"},
         {{"-o", "out"}, "no files"},
     };

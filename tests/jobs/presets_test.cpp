@@ -2,6 +2,7 @@
 
 #include "planning/presets.h"
 #include "planning/size_limit.h"
+#include "planning/video_quality.h"
 #include "terminal/batch_cli_options.h"
 
 namespace {
@@ -54,6 +55,9 @@ TEST(Presets, BuiltInsSetWhatTheirNamesPromise) {
         // Saved and read back, a preset means what it meant.
         EXPECT_EQ(preset_settings_text(read_preset_settings_text(preset_settings_text(s))), preset_settings_text(s));
     }
+    // Constant quality only where the file is watched on the phone and its size is not the point.
+    for (const Preset& preset : built_in_presets())
+        EXPECT_EQ(uses_constant_quality(preset.settings), preset.name == "Smartphone: MP4 720p") << preset.name;
 }
 
 TEST(Presets, FoundByWholeNameOrUniqueBeginningInAnyCase) {

@@ -14,6 +14,7 @@
 #include "fixtures.h"
 #include "history_combo.h"
 #include "profile.h"
+#include "planning/video_quality.h"
 #include "remembered_settings.h"
 #include "wizard_fixture.h"
 
@@ -65,6 +66,17 @@ protected:
 
     std::string clip = fixture_clip("remembered.avi", ClipSpec{});
 };
+
+TEST_F(Remembered, Mp4QualityIsShownAtTheNextStart) {
+    ConversionSettings chosen;
+    apply_file_format(chosen, FILE_FORMAT_MP4);
+    chosen.quality_factor = quality_levels()[2].factor;
+    SaveRememberedSettings(chosen);
+    EXPECT_EQ(LoadRememberedSettings().quality_factor, chosen.quality_factor);
+    NextRun next;
+    next.ShowSettings(clip);
+    EXPECT_EQ(next.Chosen(SettingsPage::kVideoBitRateId), "Quality: High");
+}
 
 TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     ShowSettingsPage();

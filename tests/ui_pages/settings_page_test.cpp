@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "history_combo.h"
 #include "profile.h"
+#include "planning/video_quality.h"
 #include "wizard_fixture.h"
 
 namespace {
@@ -105,6 +106,29 @@ TEST_F(Settings, AudioFormatResetsItsListsAndTheVolumeShowsItsNumber) {
     EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVolumeTextId), "45");
 }
 
+TEST_F(Settings, Mp4OffersQualityStepsAfterTheRatesThatStayThroughSizeChanges) {
+    ShowSettingsPage();
+    EXPECT_FALSE(Items(SettingsPage::kVideoBitRateId).join(",").contains("Quality")) << "3GP keeps its rates";
+    Combo(SettingsPage::kFileFormatId)->setCurrentText("MP4 (H.264 + AAC)");
+    EXPECT_EQ(Items(SettingsPage::kVideoBitRateId).mid(12),
+              (QStringList{"Quality: Compact", "Quality: Standard", "Quality: High", "Quality: Very high"}));
+    EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVideoBitRateUnitId), "Kbps");
+
+    Combo(SettingsPage::kVideoBitRateId)->setCurrentText("Quality: High");
+    EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVideoBitRateUnitId), "");
+    Combo(SettingsPage::kPictureSizeId)->setCurrentText("640 x 360");
+    EXPECT_EQ(Chosen(SettingsPage::kVideoBitRateId), "Quality: High");
+    settings.FolderBox()->setEditText(QString::fromStdString(output.path()));
+    ASSERT_EQ(settings.OnNext(), 0);
+    EXPECT_EQ(settings.Settings().quality_factor, quality_levels()[2].factor);
+    EXPECT_EQ(settings.Settings().video_bit_rate, "1000") << "the size's rate, should the user go back to rates";
+
+    Combo(SettingsPage::kFileFormatId)->setCurrentText("3GPP");
+    EXPECT_EQ(settings.GetDlgItemText(SettingsPage::kVideoBitRateUnitId), "Kbps");
+    ASSERT_EQ(settings.OnNext(), 0);
+    EXPECT_EQ(settings.Settings().quality_factor, 0);
+}
+
 TEST_F(Settings, FileFormatSwitchesTheListsAndTheirDefaults) {
     ShowSettingsPage();
     Combo(SettingsPage::kPictureSizeId)->setCurrentIndex(2);
@@ -116,7 +140,7 @@ TEST_F(Settings, FileFormatSwitchesTheListsAndTheirDefaults) {
               (QStringList{"320 x 240", "480 x 360", "640 x 360", "854 x 480", "1280 x 720"}));
     EXPECT_EQ(Chosen(SettingsPage::kPictureSizeId), "1280 x 720");
     EXPECT_EQ(Chosen(SettingsPage::kVideoBitRateId), "2500");
-    EXPECT_EQ(Items(SettingsPage::kVideoBitRateId).last(), "4000");
+    EXPECT_EQ(Items(SettingsPage::kVideoBitRateId)[11], "4000");
     EXPECT_EQ(Chosen(SettingsPage::kFrameRateId), "Same as source");
     EXPECT_EQ(Items(SettingsPage::kAudioFormatId), QStringList{"AAC-LC"});
     EXPECT_EQ(Items(SettingsPage::kSampleRateId), (QStringList{"44100", "48000"}));

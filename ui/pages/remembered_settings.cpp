@@ -10,12 +10,14 @@
 #include "running/converter_child.h"
 #include "profile.h"
 #include "planning/size_limit.h"
+#include "planning/video_quality.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Settings");
 const char* const kPreferredLanguageKey = "PreferredLanguage";
 const char* const kPreferredSubtitleLanguageKey = "PreferredSubtitleLanguage";
+const char* const kVideoQualityKey = "VideoQuality";  // MP4's constant rate factor; 0 the bit rate
 
 // One list choice of the record: its key, the list it is picked from once the earlier choices are
 // restored, its item text, and how picking an item position stores it.
@@ -107,6 +109,9 @@ ConversionSettings LoadRememberedSettings() {
     settings.preferred_language = platform::GetProfileString(kSection, key_of(kPreferredLanguageKey)).trimmed().toStdString();
     settings.preferred_subtitle_language =
         platform::GetProfileString(kSection, key_of(kPreferredSubtitleLanguageKey)).trimmed().toStdString();
+    if (const std::optional<int> quality = stored_number(kVideoQualityKey);
+        quality && is_mp4_format(settings.file_format) && *quality >= QUALITY_FACTOR_MIN && *quality <= QUALITY_FACTOR_MAX)
+        settings.quality_factor = *quality;
     return settings;
 }
 
@@ -119,6 +124,7 @@ void SaveRememberedSettings(const ConversionSettings& settings) {
     platform::WriteProfileString(kSection, key_of(kPreferredLanguageKey), QString::fromStdString(settings.preferred_language));
     platform::WriteProfileString(kSection, key_of(kPreferredSubtitleLanguageKey),
                                  QString::fromStdString(settings.preferred_subtitle_language));
+    platform::WriteProfileString(kSection, key_of(kVideoQualityKey), QString::number(settings.quality_factor));
 }
 
 // The same count the batch worker uses when no number is set.

@@ -25,6 +25,7 @@
 #include "picture_preview.h"
 #include "preset_chooser.h"
 #include "preview_frame_loader.h"
+#include "quality_choice.h"
 #include "remembered_settings.h"
 #include "shown_texts.h"
 #include "planning/size_limit.h"
@@ -142,6 +143,11 @@ bool SettingsPage::OnInitDialog() {
         QObject::connect(size, &QComboBox::currentIndexChanged, Window(),
                          [this](int position) { ApplyPictureSize(position); });
     }
+    if (QComboBox* rates = Combo(kVideoBitRateId)) {
+        rates->setToolTip(QualityChoiceTip());
+        QObject::connect(rates, &QComboBox::currentIndexChanged, Window(),
+                         [this] { SetDlgItemText(kVideoBitRateUnitId, BitRateUnit(Combo(kVideoBitRateId))); });
+    }
     if (QComboBox* limit = Combo(kSizeLimitId)) {
         limit->setToolTip(tr("Every file comes out no larger than this. KB = 1000 bytes, MB = 1,000,000 bytes; "
                              "type another size, e.g. 2.5 MB or 800 KB."));
@@ -192,6 +198,7 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_position(Combo(kPictureSizeId), chosen.picture_size);
     select_position(Combo(kFrameRateId), chosen.frame_rate);
     select_text(Combo(kVideoBitRateId), chosen.video_bit_rate);
+    if (is_mp4_format(chosen.file_format)) SelectQualityFactor(Combo(kVideoBitRateId), chosen.quality_factor);
     select_position(Combo(kZoomModeId), static_cast<int>(chosen.zoom_mode));
     select_position(Combo(kOrientationId), static_cast<int>(chosen.orientation));
     select_position(Combo(kExistingFilesId), static_cast<int>(chosen.existing_files));
@@ -222,6 +229,8 @@ void SettingsPage::FillFormatChoices() {
     fill(Combo(kPictureSizeId), picture_size_choices(shown_format_));
     fill(Combo(kFrameRateId), frame_rate_choices(shown_format_));
     fill(Combo(kVideoBitRateId), video_bit_rate_choices(shown_format_));
+    if (is_mp4_format(shown_format_)) AppendQualityLevels(Combo(kVideoBitRateId));
+    SetDlgItemText(kVideoBitRateUnitId, BitRateUnit(Combo(kVideoBitRateId)));
     ApplyPictureSize(selected_position(Combo(kPictureSizeId)));
     // The 3GP formats are always landscape.
     if (QComboBox* orientation = Combo(kOrientationId)) orientation->setEnabled(is_mp4_format(shown_format_));
@@ -235,7 +244,8 @@ void SettingsPage::ApplyFileFormat(int file_format) {
 
 void SettingsPage::ApplyPictureSize(int picture_size) {
     if (!is_mp4_format(shown_format_)) return;
-    if (QComboBox* rates = Combo(kVideoBitRateId))
+    // A chosen quality suits every size.
+    if (QComboBox* rates = Combo(kVideoBitRateId); rates && ShownQualityFactor(rates) == 0)
         rates->setCurrentText(QString::fromStdString(default_video_bit_rate(shown_format_, picture_size)));
 }
 
@@ -376,6 +386,8 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.picture_size = selected_position(Combo(kPictureSizeId));
     shown.frame_rate = selected_position(Combo(kFrameRateId));
     shown.video_bit_rate = selected_text(Combo(kVideoBitRateId));
+    shown.quality_factor = is_mp4_format(shown.file_format) ? ShownQualityFactor(Combo(kVideoBitRateId)) : 0;
+    if (shown.quality_factor > 0) shown.video_bit_rate = default_video_bit_rate(shown.file_format, shown.picture_size);
     shown.zoom_mode = static_cast<ZoomMode>(selected_position(Combo(kZoomModeId)));
     shown.orientation = static_cast<Orientation>(selected_position(Combo(kOrientationId)));
     shown.existing_files = static_cast<ExistingFiles>(selected_position(Combo(kExistingFilesId)));

@@ -49,6 +49,7 @@ public:
     static constexpr int kPreferredLanguageId = 1056;
     static constexpr int kBlackBarCropId = 1057;
     static constexpr int kPreferredSubtitleLanguageId = 1070;
+    static constexpr int kVideoBitRateUnitId = 1063;
 
     SettingsPage();
     ~SettingsPage() override;
