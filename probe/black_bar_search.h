@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "black_bars.h"
+#include "picture_shape.h"
+
+struct AVFrame;
 
 // The number of pictures looked at.
 inline constexpr int kBlackBarSamples = 10;
@@ -14,3 +18,17 @@ inline constexpr int kBlackBarSamples = 10;
 // in their coded pixels. No bars when too few pictures show content. Returns false, storing
 // nothing, with the reason in `error` (if given), when the file cannot be read or has no video.
 bool find_black_bars(const std::string& path, BlackBars& bars, std::string* error = nullptr);
+
+// The bars of find_black_bars() gathered one sampled picture at a time, for a search that looks at
+// the pictures for more than bars.
+class BlackBarTally {
+public:
+    void look(const AVFrame& picture);
+    // The agreed bars, upright for a stream of `shape`.
+    BlackBars bars(const PictureShape& shape) const;
+
+private:
+    std::vector<BlackBars> measured_;
+    int width_ = 0;
+    int height_ = 0;
+};
