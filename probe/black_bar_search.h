@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "black_bars.h"
+#include "picture_shape.h"
+
+struct AVFrame;
 
 // The number of pictures looked at.
 inline constexpr int kBlackBarSamples = 10;
@@ -21,3 +25,17 @@ bool find_black_bars(const std::string& path, BlackBars& bars, std::string* erro
 // otherwise. A file that cannot be sought is judged from its start.
 bool find_black_bars_in_part(const std::string& path, std::int64_t start_us, std::int64_t end_us, BlackBars& bars,
                              std::string* error = nullptr);
+
+// The bars of find_black_bars() gathered one sampled picture at a time, for a search that looks at
+// the pictures for more than bars.
+class BlackBarTally {
+public:
+    void look(const AVFrame& picture);
+    // The agreed bars, upright for a stream of `shape`.
+    BlackBars bars(const PictureShape& shape) const;
+
+private:
+    std::vector<BlackBars> measured_;
+    int width_ = 0;
+    int height_ = 0;
+};

@@ -18,8 +18,25 @@
 std::int64_t estimated_output_bytes(const ConversionSettings& settings, double duration_seconds,
                                     std::int64_t source_bit_rate = 0);
 
-// The size the row's job is estimated to make with settings that set no size limit.
+// The size the row's job is estimated to make with settings that set no size limit. A row whose
+// pictures' complexity was read is judged by it: plain pictures that need less than the target
+// make a file of what they need; others as estimated_output_bytes().
 std::int64_t estimated_row_bytes(const ConversionSettings& settings, const SourceRow& row);
+
+// The pixels of a job's coded pictures as the estimate weighs them.
+struct CodedPicture {
+    double frame_pixels = 0;    // the whole frame the encoder codes
+    double content_pixels = 0;  // those of it that show the source; the rest are plain bands
+    double source_pixels = 0;   // the source's own, beyond which a larger picture shows no more
+                                // detail; 0 unknown
+};
+CodedPicture coded_picture(const ConversionSettings& settings, const SourceRow& row);
+
+// Bytes per second a video encoder writes at the finest quantiser of the MPEG-4 encoder for
+// pictures of `complexity` coded as `picture` at `pictures_per_second`, `key_share` of them coded
+// on their own: what the pictures hold, whatever the target. 0 when the complexity is unknown.
+double finest_video_bytes_per_second(const PictureComplexity& complexity, const CodedPicture& picture,
+                                     double pictures_per_second, double key_share);
 
 // Bytes per second of the audio stream the settings make, its share of the container's index
 // included.

@@ -1,6 +1,6 @@
 #include "planning/source_record.h"
 
-#include "black_bar_search.h"
+#include "picture_survey.h"
 #include "media_probe.h"
 #include "planning/duration_text.h"
 
@@ -29,7 +29,7 @@ bool read_source_row(const std::string& path, SourceRow& row, std::string* error
                     {},
                     std::move(tracks),
                     find_subtitle_files(path)};
-    if (length.has_video) find_black_bars(path, row.black_bars);
+    if (length.has_video) survey_pictures(path, row.black_bars, row.complexity);
     if (shape) *shape = picture;
     return true;
 }
@@ -42,7 +42,7 @@ std::vector<SourceRow> with_source_records(const std::vector<SourceRow>& rows) {
         MediaLength length;
         if (!probe_media_info(row.path, type_text, duration_text, nullptr, &row.shape, &length, &row.tracks)) continue;
         row.duration_us = length.duration_us;
-        if (length.has_video) find_black_bars(row.path, row.black_bars);
+        if (length.has_video) survey_pictures(row.path, row.black_bars, row.complexity);
         if (!row.frame_rate.known()) row.frame_rate = {length.frame_rate_numerator, length.frame_rate_denominator};
         row.motion_rate = {length.motion_rate_numerator, length.motion_rate_denominator};
         row.read = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "black_bars.h"
+#include "picture_complexity.h"
 #include "picture_shape.h"
 #include "planning/subtitle_choice.h"
 #include "stream_tracks.h"
@@ -59,6 +60,7 @@ struct SourceRow {
     std::vector<SubtitleFile> subtitle_files = {};  // beside the source under its name
     ClipChoices choices = {};         // the user's, for this file
     BlackBars black_bars = {};        // baked into the pictures, upright (black_bar_search.h)
+    PictureComplexity complexity = {};  // what its pictures hold for the encoder; unknown if not read
 
     // The duration in seconds, fractions included: the container's when known, else the text's.
     double duration_seconds() const;

@@ -162,3 +162,38 @@ TEST(EstimatedOutputBytes, ShortAndPlainClipsFollowWhatTheSourceHolds) {
 }
 
 }  // namespace
+
+// The pictures' own complexity, read when the file is listed, brings plain and busy clips alike
+// near what the default jobs make: a still picture, a plain one with a moving bar, and filmed-like
+// detail with grain.
+TEST(EstimatedOutputBytes, FollowsWhatThePicturesHold) {
+    const struct {
+        const char* name;
+        ClipSpec spec;
+    } clips[] = {
+        {"still_disc_6s.avi", ClipSpec{.width = 320, .height = 240, .duration = 6.0, .disc = true}},
+        {"plain_6s.avi", ClipSpec{.width = 320, .height = 240, .duration = 6.0}},
+        {"detailed_6s.avi", ClipSpec{.width = 320, .height = 240, .duration = 6.0, .detailed = true}},
+    };
+    double plainest = 0, busiest = 0;
+    for (const auto& clip : clips) {
+        SourceRow row;
+        ASSERT_TRUE(read_source_row(fixture_clip(clip.name, clip.spec), row)) << clip.name;
+        ASSERT_TRUE(row.complexity.known()) << clip.name;
+        TempDir dir;
+        ConversionSettings settings;
+        settings.output_folder = dir.path();
+        const ConversionJob job = build_jobs(settings, {row}).at(0);
+        const ProcessResult run = run_cvtr({job.tokens.begin() + 1, job.tokens.end()});
+        ASSERT_EQ(run.status, 0) << clip.name << "\n" << run.err;
+        const double real = static_cast<double>(fs::file_size(job.engine_output_path));
+        const double estimate = static_cast<double>(job.estimated_bytes);
+        std::printf("[ estimate ] %-20s intra %.3f inter %.3f bit/pixel  real %8.0f  estimate %8.0f  %+5.1f %%\n",
+                    clip.name, row.complexity.intra_bits_per_pixel, row.complexity.inter_bits_per_pixel, real, estimate,
+                    (estimate - real) / real * 100);
+        EXPECT_LT(std::fabs(estimate - real) / real, 0.25) << clip.name << ": real " << real << " bytes, estimate " << estimate;
+        if (plainest == 0) plainest = real;
+        busiest = real;
+    }
+    EXPECT_LT(plainest * 2, busiest) << "the fixtures span plain to busy";
+}

@@ -214,13 +214,11 @@ TEST_F(SourceFiles, EstimatedSizesFollowTheSettingsAndTheTicks) {
     const std::vector<std::string> clips{clip_named("estimate.avi"), fixture_clip("estimate long.avi", ClipSpec{.duration = 3.0})};
     AddThroughDialog(Paths(clips));
     ConversionSettings chosen;
-    // From the source's length to the fraction of a second and its own bit rate.
+    // From what listing the file reads: its length to the fraction of a second and its pictures.
     const auto bytes = [&](size_t row) {
-        std::string type_text, duration_text;
-        MediaLength length;
-        EXPECT_TRUE(probe_media_info(clips[row], type_text, duration_text, nullptr, nullptr, &length));
-        const double seconds = exact_duration_seconds(duration_text_with_fraction(duration_text, length.duration_us));
-        return estimated_output_bytes(chosen, seconds, length.bit_rate);
+        SourceRow record;
+        EXPECT_TRUE(read_source_row(clips[row], record));
+        return estimated_row_bytes(chosen, record);
     };
     const auto expect_estimates = [&](const QString& total_text) {
         for (size_t row = 0; row < clips.size(); ++row) {
