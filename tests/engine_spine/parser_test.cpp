@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(OptionTable, HasNinetyNineUniqueRowsEndingWithTheCatchAll) {
+TEST(OptionTable, HasOneHundredAndOneUniqueRowsEndingWithTheCatchAll) {
     std::set<std::string> names;
     int rows = 0;
     for (const OptionSpec* row = option_table; row->name; ++row, ++rows) {
@@ -20,9 +20,9 @@ TEST(OptionTable, HasNinetyNineUniqueRowsEndingWithTheCatchAll) {
             EXPECT_NE(row->argname, nullptr) << row->name;
         }
     }
-    EXPECT_EQ(rows, 99);
-    EXPECT_EQ(names.size(), 99u);
-    EXPECT_STREQ(option_table[98].name, "default");
+    EXPECT_EQ(rows, 101);
+    EXPECT_EQ(names.size(), 101u);
+    EXPECT_STREQ(option_table[100].name, "default");
     EXPECT_STREQ(option_table[0].name, "L");
 }
 
