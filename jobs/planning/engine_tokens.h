@@ -17,7 +17,8 @@
 // known rate is given as "-r" (kept_frame_rate()), an unknown one leaves the rate to the engine.
 // A selection with a part seeks with "-ss" before "-i" and stops with "-t" after it; its streams
 // are mapped with "-map 0:i" after the input. Chosen `subtitles` add "-burnsubs FILE" or
-// "-burnsubs_track N" before "-y"; none add nothing.
+// "-burnsubs_track N" before "-y"; none add nothing. Loudness evened out adds "-loudness TARGET"
+// after the volume.
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                     const FittedPicture& picture, const std::string& engine_output_path,
                                     const SourceFrameRate& source_rate = {}, const SourceSelection& selection = {},
