@@ -330,10 +330,6 @@
         <translation>Ausgabe&amp;ordner:</translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation>Durch&amp;suchen ...</translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation>&amp;Dateiformat:</translation>
     </message>
@@ -368,10 +364,6 @@
     <message>
         <source>Kbps</source>
         <translation>kbit/s</translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
-        <translation>&amp;Kanal:</translation>
     </message>
     <message>
         <source>&amp;Vol:</source>
@@ -460,6 +452,22 @@
     <message>
         <source>Preferred lan&amp;guage:</source>
         <translation>Bevorzugte S&amp;prache:</translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation>Durch&amp;suchen ...</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>&amp;Kanal:</translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation>La&amp;utheit angleichen</translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Schwarze Balken abschneiden:</translation>
     </message>
 </context>
 <context>
@@ -595,6 +603,10 @@
     <message>
         <source>%1 x %2: %3</source>
         <translation>%1 x %2: %3</translation>
+    </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>schwarze Balken abgeschnitten</translation>
     </message>
 </context>
 <context>

@@ -326,10 +326,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -363,10 +359,6 @@
     </message>
     <message>
         <source>Kbps</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -455,6 +447,22 @@
     </message>
     <message>
         <source>Preferred lan&amp;guage:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -590,6 +598,10 @@
     </message>
     <message>
         <source>%1 x %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>black bars cropped</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -330,10 +330,6 @@
         <translation>&amp;Carpeta destino:</translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation>&amp;Examinar...</translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation>For&amp;mato:</translation>
     </message>
@@ -368,10 +364,6 @@
     <message>
         <source>Kbps</source>
         <translation>kbps</translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
-        <translation>Ca&amp;nales:</translation>
     </message>
     <message>
         <source>&amp;Vol:</source>
@@ -460,6 +452,22 @@
     <message>
         <source>Preferred lan&amp;guage:</source>
         <translation>Idioma p&amp;referido:</translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation>&amp;Examinar...</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>Ca&amp;nales:</translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation>I&amp;gualar el volumen</translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Recortar las franjas negras:</translation>
     </message>
 </context>
 <context>
@@ -595,6 +603,10 @@
     <message>
         <source>%1 x %2: %3</source>
         <translation>%1 x %2: %3</translation>
+    </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>franjas negras recortadas</translation>
     </message>
 </context>
 <context>

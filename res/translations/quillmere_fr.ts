@@ -330,10 +330,6 @@
         <translation>D&amp;ossier cible :</translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation>Pa&amp;rcourir...</translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation>&amp;Format :</translation>
     </message>
@@ -368,10 +364,6 @@
     <message>
         <source>Kbps</source>
         <translation>kbit/s</translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
-        <translation>Ca&amp;naux :</translation>
     </message>
     <message>
         <source>&amp;Vol:</source>
@@ -460,6 +452,22 @@
     <message>
         <source>Preferred lan&amp;guage:</source>
         <translation>Lang&amp;ue préférée :</translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation>Pa&amp;rcourir...</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>Ca&amp;naux :</translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation>&amp;Harmoniser le volume sonore</translation>
+    </message>
+    <message>
+        <source>Crop black bars:</source>
+        <translation>Rogner les bandes noires :</translation>
     </message>
 </context>
 <context>
@@ -595,6 +603,10 @@
     <message>
         <source>%1 x %2: %3</source>
         <translation>%1 x %2 : %3</translation>
+    </message>
+    <message>
+        <source>black bars cropped</source>
+        <translation>bandes noires rognées</translation>
     </message>
 </context>
 <context>

@@ -18,15 +18,7 @@ struct Source {
 // Quiet speech (about -35 LUFS) and music whose peaks reach 0 dBFS, 8 s of each under a small
 // picture, in 48 kHz stereo PCM so that the source's level is exact.
 std::string source_clip(const Source& source) {
-    ClipSpec spec;
-    spec.container = "mov";
-    spec.audio_codec = "pcm_s16le";
-    spec.video_codec = "mpeg4";
-    spec.sample_rate = 48000;
-    spec.channels = 2;
-    spec.duration = 8.0;
-    spec.sound = source.sound;
-    return fixture_clip(source.name + ".mov", spec);
+    return fixture_clip(source.name + ".mov", loudness_clip(source.sound, 8.0));
 }
 
 struct Target {

@@ -429,15 +429,7 @@ TEST(SizeLimitedBatch, RealJobsLandUnderTheirLimit) {
 // passes take its gain without measuring again, and the file comes out at the target.
 TEST(SizeLimitedBatch, FirstPassMeasuresTheLoudnessForTheSecond) {
     TempDir dir;
-    ClipSpec spec;
-    spec.container = "mov";
-    spec.video_codec = "mpeg4";
-    spec.audio_codec = "pcm_s16le";
-    spec.sample_rate = 48000;
-    spec.channels = 2;
-    spec.duration = 4;
-    spec.sound = speech_sound(0.056);
-    make_clip(spec, dir.file("quiet.mov"));
+    make_clip(loudness_clip(speech_sound(0.056), 4), dir.file("quiet.mov"));
     ConversionSettings settings = limited(FILE_FORMAT_MP4, 150 * KB);
     settings.loudness = -16;
     settings.output_folder = dir.file("out");

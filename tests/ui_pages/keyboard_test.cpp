@@ -91,7 +91,7 @@ TEST_F(Keyboard, TabVisitsEachPageInVisualOrderThenTheWizardButtons) {
     // Row by row, then the audio column before the video column, each top to bottom.
     EXPECT_EQ(TabCycle(settings.GetDlgItem(SettingsPage::kOutputFolderId)),
               (std::vector<std::string>{"1027", "1029", "1028", "1042", "1043", "1032", "1033", "1034", "1035",
-                                        "1031", "1056", "1036", "1037", "1038", "1039", "1044", "1057", "12326", "12323", "12324", "2",
+                                        "1031", "1056", "1065", "1036", "1037", "1038", "1039", "1044", "1057", "12326", "12323", "12324", "2",
                                         "1052", "1053"}));
 
     ConvertInto(output.path());
@@ -115,7 +115,7 @@ TEST_F(Keyboard, NoAltKeyStandsForTwoControlsOnAnyPage) {
     };
     check_page(source, 5);  // Add, Remove, Back, Next, Finish
     wizard.Next();
-    check_page(settings, 21);
+    check_page(settings, 22);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
     check_page(conversion, 4);  // Stop, Back, Next, Finish

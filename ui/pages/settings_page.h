@@ -48,6 +48,7 @@ public:
     static constexpr int kDeletePresetId = 1055;
     static constexpr int kPreferredLanguageId = 1056;
     static constexpr int kBlackBarCropId = 1057;
+    static constexpr int kEvenLoudnessId = 1065;
 
     SettingsPage();
     ~SettingsPage() override;
