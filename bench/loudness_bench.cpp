@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "loudness_bench";
     std::filesystem::create_directories(folder);
     const Source sources[] = {
-        {"speech -35 LUFS", speech_sound(0.056), 2},
-        {"speech -14 LUFS", speech_sound(0.7), 2},
+        {"quiet speech", speech_sound(0.154), 2},
+        {"loud speech", speech_sound(1.0), 2},
         {"music 0 dBFS peaks", music_sound(), 2},
         {"film whispers+bursts", film_sound(), 2},
         {"5.1 mix", surround_sound(), 6},

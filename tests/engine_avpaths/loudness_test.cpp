@@ -46,7 +46,7 @@ std::vector<std::string> arguments(const std::string& source, const Target& targ
 class LoudnessTarget : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(LoudnessTarget, ReachedWithTruePeakUnderCeiling) {
-    const Source sources[] = {{"quiet_speech", speech_sound(0.056)}, {"full_scale_music", music_sound()}};
+    const Source sources[] = {{"quiet_speech", speech_sound(0.154)}, {"full_scale_music", music_sound()}};
     const Target* targets[] = {&kMp4, &k3gp};
     const Source& source = sources[std::get<0>(GetParam())];
     const Target& target = *targets[std::get<1>(GetParam())];
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(QuietAndFullScale, LoudnessTarget,
 // top of it: -6 dB of volume with the gain that reaches the target leaves the sound 6 dB under.
 TEST(LoudnessGain, GivenGainAndVolumeApplyOnTop) {
     TempDir dir;
-    const std::string source = source_clip({"quiet_speech", speech_sound(0.056)});
+    const std::string source = source_clip({"quiet_speech", speech_sound(0.154)});
     const std::string levelled = dir.file("levelled.mp4"), given = dir.file("given.mp4");
     const ProcessResult measured = run_cvtr(arguments(source, kMp4, {"-loudness", "-16"}, levelled));
     ASSERT_EQ(measured.status, 0) << measured.err;

@@ -429,7 +429,7 @@ TEST(SizeLimitedBatch, RealJobsLandUnderTheirLimit) {
 // passes take its gain without measuring again, and the file comes out at the target.
 TEST(SizeLimitedBatch, FirstPassMeasuresTheLoudnessForTheSecond) {
     TempDir dir;
-    make_clip(loudness_clip(speech_sound(0.056), 4), dir.file("quiet.mov"));
+    make_clip(loudness_clip(speech_sound(0.154), 4), dir.file("quiet.mov"));
     ConversionSettings settings = limited(FILE_FORMAT_MP4, 150 * KB);
     settings.loudness = -16;
     settings.output_folder = dir.file("out");
