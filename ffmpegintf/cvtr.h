@@ -29,6 +29,7 @@ extern "C" {
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,10 @@ struct EngineOptions {
     float aq = -99999.0f;
     std::string alang;
     int vol = 256;
+    // Loudness evened out to this integrated loudness (LUFS); 0: the sound keeps its own. The gain
+    // an earlier pass measured for it, NaN when this run measures it.
+    float loudness = 0.0f;
+    float loudness_gain = std::numeric_limits<float>::quiet_NaN();
     int async = 0;
     float adrift_threshold = 0.1f;
     BitstreamFilterChain absf;

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
+#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/fifo.h>
 #include <libavutil/frame.h>
@@ -47,6 +48,9 @@ struct SwrContextDeleter {
 struct BsfContextDeleter {
     void operator()(AVBSFContext* c) const { av_bsf_free(&c); }
 };
+struct FilterGraphDeleter {
+    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
+};
 struct FifoDeleter {
     void operator()(AVFifo* f) const { av_fifo_freep2(&f); }
 };
@@ -69,6 +73,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
 using BsfContextPtr = std::unique_ptr<AVBSFContext, BsfContextDeleter>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 using FifoPtr = std::unique_ptr<AVFifo, FifoDeleter>;
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryDeleter>;

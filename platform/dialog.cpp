@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -94,6 +95,7 @@ bool is_field(ControlKind kind) {
         case ControlKind::EditCombo:
         case ControlKind::Slider:
         case ControlKind::SpinBox:
+        case ControlKind::CheckBox:
             return true;
         default:
             return false;
@@ -427,6 +429,8 @@ QWidget* Dialog::CreateControl(const ControlTemplate& control, QWidget* parent) 
         }
         case ControlKind::SpinBox:
             return new QSpinBox(parent);
+        case ControlKind::CheckBox:
+            return new QCheckBox(ShownText(control.text), parent);
     }
     return nullptr;
 }

@@ -23,6 +23,7 @@ enum class ControlKind {
     Slider,         // horizontal track bar without tick marks
     Custom,         // an area the dialog fills with a control of its own (Dialog::CreateControl)
     SpinBox,        // a whole number with up and down arrows
+    CheckBox,       // text is the label; a mnemonic "&" works as in a menu
 };
 
 // How a control follows a window that is larger than its template: each edge moves by its

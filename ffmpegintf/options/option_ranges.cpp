@@ -34,6 +34,8 @@ constexpr NamedRange stored_ranges[] = {
     {"dc", {8, 11}},
     {"aq", {0, 255}},
     {"vol", {0, 65536}},
+    {"loudness", {-31, -10}},
+    {"loudness_gain", {-60, 60}},
     {"muxdelay", {0, 2147}},
     {"muxpreload", {0, 2147}},
 };

@@ -8,15 +8,6 @@
 
 #include "owners.h"
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-}
-
-struct FilterGraphDeleter {
-    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
-};
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
-
 class Deinterlacer {
 public:
     // `every_picture`: deinterlace all pictures (the stream or the job says it is interlaced);

@@ -15,11 +15,6 @@ extern "C" {
 
 namespace {
 
-struct FilterGraphDeleter {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
-
 // What the filter opens: the file itself, or the input again for one of its tracks.
 std::string subtitle_url(const BurnInSource& source) {
     if (!source.file.empty()) return "file:" + source.file;

@@ -136,8 +136,19 @@ int64_t encode_converted(OutputFile& output, TargetStream& t, const uint8_t* dat
     return written;
 }
 
+// Samples on their way to the encoder: in the FIFO, and in the loudness limiter's look-ahead.
 int64_t fifo_samples(const TargetStream& t) {
-    return t.sample_fifo ? static_cast<int64_t>(av_fifo_can_read(t.sample_fifo.get())) / (2 * target_channels(t)) : 0;
+    const int64_t levelling = t.leveller ? t.leveller->held() : 0;
+    return levelling +
+           (t.sample_fifo ? static_cast<int64_t>(av_fifo_can_read(t.sample_fifo.get())) / (2 * target_channels(t)) : 0);
+}
+
+// The samples as the encoder gets them: with loudness evened out, through the gain and the
+// limiter (`data` nullptr: what the limiter still holds at the end). Returns the bytes written.
+int64_t encode_levelled(OutputFile& output, TargetStream& t, const uint8_t* data, int size) {
+    if (!t.leveller) return data ? encode_converted(output, t, data, size) : 0;
+    const std::vector<uint8_t>& levelled = t.leveller->level(data, data ? size / (2 * target_channels(t)) : 0);
+    return encode_converted(output, t, levelled.data(), static_cast<int>(levelled.size()));
 }
 
 // Audio sync; may replace the block by one with silence in front, or shorten it. Returns false
@@ -244,9 +255,9 @@ void output_audio(OutputFile& output, TargetStream& target, SourceStream& source
     if (!synchronise(target, source, data, size)) return;
     if (resampling(target)) {
         const int converted = resample(target, data, resampler_input_samples(target, size));
-        engine.audio_size += encode_converted(output, target, resampled_buffer.data(), converted);
+        engine.audio_size += encode_levelled(output, target, resampled_buffer.data(), converted);
     } else {
-        engine.audio_size += encode_converted(output, target, data, size);
+        engine.audio_size += encode_levelled(output, target, data, size);
     }
 }
 
@@ -255,8 +266,9 @@ int64_t flush_audio_encoder(OutputFile& output, TargetStream& target) {
     int64_t written = 0;
     if (resampling(target) && target.sample_fifo) {
         for (int converted; (converted = resample(target, nullptr, 0)) > 0;)
-            written += encode_converted(output, target, resampled_buffer.data(), converted);
+            written += encode_levelled(output, target, resampled_buffer.data(), converted);
     }
+    if (target.sample_fifo) written += encode_levelled(output, target, nullptr, 0);
     const int sample_bytes = 2 * target_channels(target);
     const size_t held = target.sample_fifo ? av_fifo_can_read(target.sample_fifo.get()) : 0;
     const int caps = target.enc->codec->capabilities;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "sound/audio_output.h"
+#include "sound/loudness_setup.h"
 #include "files/packet_writer.h"
 #include "picture/picture_rotation.h"
 #include "report/progress_report.h"
@@ -66,8 +67,9 @@ void emulate_rate(SourceStream& source) {
     if (due > elapsed) av_usleep(static_cast<unsigned>(std::min<int64_t>(due - elapsed, 1000000)));
 }
 
+// With loudness evened out the volume is part of the one gain the limiter follows.
 void apply_volume(uint8_t* data, int size) {
-    if (engine.vol == 256) return;
+    if (engine.vol == 256 || loudness_asked()) return;
     auto* samples = reinterpret_cast<int16_t*>(data);
     for (int i = 0; i < size / 2; ++i) {
         const int scaled = (samples[i] * engine.vol + 128) >> 8;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "sound/audio_encode_thread.h"
+#include "sound/loudness_leveller.h"
 #include "picture/deinterlace.h"
 #include "picture/subtitle_burn_in.h"
 #include "cvtr.h"
@@ -116,6 +117,7 @@ struct TargetStream {
     FifoPtr sample_fifo;              // bytes of s16 interleaved samples, 262144 bytes
     SwrContextPtr to_encoder;         // s16 interleaved -> the encoder's sample format
     FramePtr encoder_frame;           // reused frame handed to the encoder
+    std::unique_ptr<LoudnessLeveller> leveller;  // loudness evened out: the last step before the encoder
 
     // Output side
     FilePtr pass_log;

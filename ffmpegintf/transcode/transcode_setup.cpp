@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sound/audio_output.h"
+#include "sound/loudness_setup.h"
 #include "picture/burn_in_setup.h"
 #include "picture/colour_conversion.h"
 #include "files/mpeg4_colour_header.h"
@@ -587,6 +588,7 @@ int set_up(TranscodeRun& run, const StreamMapping* map, int map_count) {
     list_mapping(run);
     list_tone_mapping(run);
     open_encoders(run);
+    set_up_loudness(run);
     for (TargetStream& target : run.targets) make_bitstream_filters(target);
     open_decoders(run, downmix);
     set_start_times(run);

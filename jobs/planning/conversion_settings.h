@@ -34,6 +34,12 @@ enum class ExistingFiles : int { KeepBoth = 0, Replace = 1, Skip = 2 };
 constexpr int VOLUME_MIN = -200;
 constexpr int VOLUME_MAX = 200;
 
+// Loudness evened out to a target in LUFS: -16 is the level recommended for listening on mobile
+// devices; the range runs from broadcast-quiet to as loud as a limiter can make speech.
+constexpr int LOUDNESS_MIN = -31;
+constexpr int LOUDNESS_MAX = -10;
+constexpr int LOUDNESS_DEFAULT = -16;
+
 // Index fields hold an item's position in its list, text fields the item's text, because the
 // command builder copies those texts into the engine's arguments unchanged. A default-constructed
 // record holds the defaults of a fresh start (output folder empty).
@@ -45,6 +51,7 @@ struct ConversionSettings {
     std::string audio_bit_rate = "48";     // kbit/s, e.g. "48" or "12.200"
     int channels = 1;                      // 0 "Mono"; with AAC-LC 1 "Stereo"
     int volume = 0;                        // VOLUME_MIN .. VOLUME_MAX; 0 leaves the volume unchanged
+    int loudness = 0;                      // target LUFS, LOUDNESS_MIN .. LOUDNESS_MAX; 0: not evened out
     int picture_size = 1;                  // position in picture_size_choices(file_format) ("176 x 144 QCIF")
     int frame_rate = 3;                    // position in frame_rate_choices(file_format) ("15")
     std::string video_bit_rate = "200";    // kbit/s

@@ -1,5 +1,7 @@
 #include "planning/engine_tokens.h"
 
+#include <algorithm>
+
 #include "planning/frame_rate.h"
 #include "planning/h264_level.h"
 #include "planning/picture_plan.h"
@@ -98,6 +100,15 @@ std::vector<std::string> with_subtitles(std::vector<std::string> tokens, const S
     return tokens;
 }
 
+// Loudness evened out follows the volume, which applies on top of it.
+std::vector<std::string> with_loudness(std::vector<std::string> tokens, const ConversionSettings& settings) {
+    if (settings.loudness == 0) return tokens;
+    const auto volume = std::find(tokens.begin(), tokens.end(), "-vol");
+    if (volume == tokens.end()) return tokens;
+    tokens.insert(volume + 2, {"-loudness", number(settings.loudness)});
+    return tokens;
+}
+
 }  // namespace
 
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
@@ -105,8 +116,10 @@ std::vector<std::string> job_tokens(const ConversionSettings& settings, const st
                                     const SourceFrameRate& source_rate, const SourceSelection& selection,
                                     const SubtitleChoice& subtitles) {
     if (is_mp4_format(settings.file_format))
-        return with_subtitles(mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate, selection),
-                              subtitles);
+        return with_subtitles(
+            with_loudness(mp4_job_tokens(settings, source_path, picture, engine_output_path, source_rate, selection),
+                          settings),
+            subtitles);
     std::vector<std::string> tokens = input_tokens(source_path, selection);
     tokens.push_back("-acodec");
     if (settings.audio_format == AUDIO_AMR_NB) {
@@ -142,7 +155,7 @@ std::vector<std::string> job_tokens(const ConversionSettings& settings, const st
         "-y",
         engine_output_path,
     });
-    return with_subtitles(std::move(tokens), subtitles);
+    return with_subtitles(with_loudness(std::move(tokens), settings), subtitles);
 }
 
 std::string join_arguments(const std::vector<std::string>& tokens) {

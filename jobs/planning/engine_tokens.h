@@ -19,6 +19,7 @@
 // are mapped with "-map 0:i" after the input. Chosen `subtitles` add "-burnsubs FILE" or
 // "-burnsubs_track N" before "-y"; none add nothing. An MP4 job at constant quality
 // (uses_constant_quality()) gives "-crf", "-maxrate" and "-bufsize" where others give "-b".
+// Loudness evened out adds "-loudness TARGET" after the volume.
 std::vector<std::string> job_tokens(const ConversionSettings& settings, const std::string& source_path,
                                     const FittedPicture& picture, const std::string& engine_output_path,
                                     const SourceFrameRate& source_rate = {}, const SourceSelection& selection = {},

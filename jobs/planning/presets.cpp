@@ -67,6 +67,9 @@ struct PresetValues {
 //   sound every phone plays in a message and costs under 100 KB a minute; 176 x 144 at 12 fps,
 //   with the size limit stepping down to 128 x 96 and lower frame rates for longer clips.
 //
+// Every preset evens out the loudness at -16 LUFS: films and home videos differ by 20 dB and
+// more, and a phone's small speaker has no room to turn a quiet one up.
+//
 // Measured on one camera-like clip of about a minute: the size-limited presets filled their
 // limits to 96 % (picture message, 282,640 of 295,000 bytes, at 128 x 96 and 10 fps), 97 % (chat,
 // 9,698,454 bytes) and 97 % (messenger, 15,519,559 bytes); the others made 1.27 MB (CDMA),
@@ -99,6 +102,7 @@ Preset built_in(const PresetValues& values) {
     s.video_bit_rate = values.video_bit_rate;
     s.max_size_bytes = values.max_size_bytes;
     s.quality_factor = values.quality_factor;
+    s.loudness = LOUDNESS_DEFAULT;
     return {values.name, s, true};
 }
 
@@ -157,6 +161,8 @@ const std::vector<Field>& fields() {
          [](S& s, int i) { s.orientation = static_cast<Orientation>(i); }},
         {"Volume", nullptr, [](const S& s) { return std::to_string(s.volume); },
          [](S& s, int v) { s.volume = std::clamp(v, VOLUME_MIN, VOLUME_MAX); }},
+        {"Loudness", nullptr, [](const S& s) { return std::to_string(s.loudness); },
+         [](S& s, int v) { s.loudness = v == 0 ? 0 : std::clamp(v, LOUDNESS_MIN, LOUDNESS_MAX); }},
     };
     return list;
 }
@@ -215,6 +221,7 @@ std::string preset_summary(const ConversionSettings& s) {
     text += ", " + item_at(audio_format_choices(s.file_format), s.audio_format) + " " + s.sample_rate + " Hz " +
             s.audio_bit_rate + " kbit/s " + item_at(audio_lists(s).channels, s.channels);
     if (s.volume != 0) text += ", volume " + std::to_string(s.volume);
+    if (s.loudness != 0) text += ", loudness " + std::to_string(s.loudness) + " LUFS";
     text += ", " + item_at(zoom_mode_choices(), static_cast<int>(s.zoom_mode));
     if (is_mp4_format(s.file_format)) text += ", " + item_at(orientation_choices(), static_cast<int>(s.orientation));
     text += s.max_size_bytes > 0 ? ", at most " + size_limit_text(s.max_size_bytes) : ", no size limit";

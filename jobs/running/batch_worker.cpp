@@ -66,6 +66,8 @@ struct RunningJob {
     // Under a size limit: the job's passes, and why its file may not be committed.
     std::unique_ptr<SizeLimitedJob> passes;
     std::string size_failure;
+    // What the first pass said of the sound's loudness target, for the row.
+    std::string sound_note;
     std::vector<std::string> environment;
 };
 
@@ -328,7 +330,8 @@ private:
     bool start_next_pass(RunningJob& running, const ChildExit& exit) {
         if (!running.passes || stopping_ || running.stopped_by != Watchdog::Quiet) return false;
         const bool ended_well = !exit.signalled && exit.code == 0;
-        const SizeLimitedJob::Next next = running.passes->after_run(ended_well);
+        const SizeLimitedJob::Next next = running.passes->after_run(ended_well, running.output.loudness_gain());
+        if (!running.output.sound_note().empty()) running.sound_note = running.output.sound_note();
         if (next == SizeLimitedJob::Next::Failed) running.size_failure = running.passes->failure();
         if (next != SizeLimitedJob::Next::Run) return false;
         const std::vector<std::string> arguments = running.passes->arguments();
@@ -391,9 +394,13 @@ private:
     // What the row adds to "Completed": the picture's conversion and what a size limit changed.
     static std::string row_note(const RunningJob& running) {
         std::string note = running.output.picture_note();
-        const std::string limited = running.passes ? running.passes->note() : std::string();
-        if (!note.empty() && !limited.empty()) note += ", ";
-        return note + limited;
+        for (const std::string& more : {running.passes ? running.passes->note() : std::string(),
+                                        running.output.sound_note().empty() ? running.sound_note
+                                                                             : running.output.sound_note()}) {
+            if (!note.empty() && !more.empty()) note += ", ";
+            note += more;
+        }
+        return note;
     }
 
     // Gives the finished file its name; when that fails, a visible name beside it, and failing

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr const char* kWarningStart = "Warning:";
 constexpr const char* kHdrNote = "HDR converted to SDR";
+constexpr const char* kLoudnessStart = "Loudness: ";
+constexpr const char* kSoundNoteStart = "Loudness: sound raised";
+constexpr const char* kLoudnessGainStart = "Loudness gain: ";
 
 // The number after `key` in the line, if the key is there and a number follows (blanks allowed).
 bool number_after(const std::string& line, const char* key, double& value) {
@@ -93,4 +97,9 @@ void ConverterOutput::take_line(const std::string& raw) {
     last_message_ = line;
     if (line.rfind(kWarningStart, 0) == 0) last_warning_ = line;
     if (line.find(kHdrNote) != std::string::npos) picture_note_ = kHdrNote;
+    if (line.rfind(kSoundNoteStart, 0) == 0) sound_note_ = line.substr(std::strlen(kLoudnessStart));
+    if (line.rfind(kLoudnessGainStart, 0) == 0) {
+        const std::string gain = line.substr(std::strlen(kLoudnessGainStart));
+        loudness_gain_ = gain.substr(0, gain.find(' '));
+    }
 }

@@ -40,6 +40,12 @@ public:
     const std::string& last_warning() const { return last_warning_; }
     // "HDR converted to SDR" once the converter said it tone-mapped a picture stream, else "".
     const std::string& picture_note() const { return picture_note_; }
+    // "sound raised 12 dB, 3 dB short of the target" once the converter said the sound could not
+    // be brought to its loudness target, else "".
+    const std::string& sound_note() const { return sound_note_; }
+    // The gain the converter chose to even out the loudness, as it wrote it ("+12.00"); "" when
+    // it measured none.
+    const std::string& loudness_gain() const { return loudness_gain_; }
     // The converter's fatal error as it marked it, without the mark ("" when it marked none).
     const std::string& fatal_message() const { return fatal_message_; }
 
@@ -58,5 +64,7 @@ private:
     std::string last_message_;
     std::string last_warning_;
     std::string picture_note_;
+    std::string sound_note_;
+    std::string loudness_gain_;
     std::string fatal_message_;
 };

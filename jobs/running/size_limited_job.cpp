@@ -181,13 +181,17 @@ std::vector<std::string> SizeLimitedJob::arguments() const {
     }
     // The first pass only measures the pictures: the sound would cost time and change nothing.
     if (first_pass) pass.push_back("-an");
+    // Its sound is measured all the same when loudness is evened out: the gain it chose goes
+    // with the second passes.
+    if (!first_pass && !loudness_gain_.empty()) pass.insert(pass.end(), {"-loudness_gain", loudness_gain_});
     const auto output_option = arguments.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(arguments.size()));
     arguments.insert(output_option, pass.begin(), pass.end());
     return first_pass && hold_pictures_ ? keeping_pictures(arguments, pictures_) : arguments;
 }
 
-SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well) {
+SizeLimitedJob::Next SizeLimitedJob::after_run(bool ended_well, const std::string& loudness_gain) {
     if (!ended_well) return Next::Done;
+    if (second_passes_ == 0 && !loudness_gain.empty()) loudness_gain_ = loudness_gain;
     if (!video_) {
         const std::int64_t size = file_size(temporary_);
         if (size >= 0 && size <= limit_) return Next::Done;

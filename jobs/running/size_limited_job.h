@@ -33,8 +33,10 @@ public:
 
     // The converter's arguments for the run to start now.
     std::vector<std::string> arguments() const;
-    // The run started last has ended; `ended_well` when it exited with status 0.
-    Next after_run(bool ended_well);
+    // The run started last has ended; `ended_well` when it exited with status 0. `loudness_gain`
+    // is the gain the run chose for even loudness ("" when none): the first pass measures the
+    // sound, the second passes take its gain without measuring again.
+    Next after_run(bool ended_well, const std::string& loudness_gain = {});
     // Next::Failed: why, with the size the file reached or the rate the pictures need.
     const std::string& failure() const { return failure_; }
     // What the job changed from its plan for the row, e.g. "at 10 fps for its busy pictures"; ""
@@ -84,6 +86,7 @@ private:
     int shown_percent_ = 0;
     std::string failure_;
     std::string note_;
+    std::string loudness_gain_;  // the first pass's, for the second passes
 };
 
 // The share of the bar the first pass fills, in per cent: the measured time of a first pass

@@ -115,6 +115,8 @@ void list_made_files(const std::vector<ConversionJob>& jobs, const std::vector<J
 int dry_run(const BatchCliOptions& options, const ProbedSources& sources) {
     if (!options.preset_name.empty())
         std::printf("Preset \"%s\": %s\n", TerminalBatchView::escaped(options.preset_name).c_str(), preset_summary(options.settings).c_str());
+    else if (options.settings.loudness != 0)
+        std::printf("Loudness evened out to %d LUFS\n", options.settings.loudness);
     const std::vector<ConversionJob> jobs = plan_jobs(options.settings, sources.rows);
     std::int64_t total = 0;
     int converted = 0, unreadable = 0, refused = 0;

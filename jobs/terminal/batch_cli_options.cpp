@@ -115,7 +115,7 @@ const ChoiceOption* find_choice_option(const std::string& name) {
 
 bool is_value_option(const std::string& name) {
     return name == "-o" || name == "--output-folder" || name == "--file-format" || name == "--audio-format" ||
-           name == "--volume" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
+           name == "--volume" || name == "--loudness" || name == "--if-exists" || name == "-j" || name == "--max-size" ||
            name == "--jobs" || name == "--subtitles" || name == "--crop" || name == "--preset" || name == "--start" || name == "--end" ||
            name == "--duration" || name == "--audio-track" || name == "--audio-language" || name == "--quality" ||
            find_choice_option(name) != nullptr;
@@ -142,6 +142,15 @@ bool parse_whole_number(const std::string& value, int min, int max, int& number)
     return true;
 }
 
+// "off", or a target in LUFS; "-16", not "-16.0" nor "-16 LUFS".
+bool parse_loudness(const std::string& value, int& loudness) {
+    if (value == "off") {
+        loudness = 0;
+        return true;
+    }
+    return parse_whole_number(value, LOUDNESS_MIN, LOUDNESS_MAX, loudness);
+}
+
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -151,7 +160,7 @@ std::string trimmed(const std::string& text) {
 // The options a preset sets, which one given before --preset loses to it.
 bool is_preset_option(const std::string& name) {
     return name == "--file-format" || name == "--audio-format" || name == "--volume" || name == "--max-size" ||
-           name == "--quality" || find_choice_option(name) != nullptr;
+           name == "--quality" || name == "--loudness" || find_choice_option(name) != nullptr;
 }
 
 std::string preset_names(const std::vector<Preset>& presets) {
@@ -362,6 +371,11 @@ bool parse_batch_cli_options(int argc, char** argv, BatchCliOptions& options, st
                 std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX);
         return false;
     }
+    if (values.count("--loudness") && !parse_loudness(values["--loudness"], settings.loudness)) {
+        error = "invalid value \"" + values["--loudness"] + "\" for --loudness; allowed values: off, or a target in LUFS, "
+                "a whole number from " + std::to_string(LOUDNESS_MIN) + " to " + std::to_string(LOUDNESS_MAX);
+        return false;
+    }
     const auto jobs_value = values.count("-j") ? values.find("-j") : values.find("--jobs");
     const std::string jobs = jobs_value == values.end() ? "" : jobs_value->second;
     if (jobs_value != values.end() && !parse_whole_number(jobs, 1, MAX_SIMULTANEOUS_JOBS, options.simultaneous_jobs)) {
@@ -432,6 +446,9 @@ std::string batch_cli_help(const std::string& program_name) {
         "  --channels CHANNELS         \"Mono\" (or 1), \"Stereo\" (or 2); AMR-NB: \"Mono\"; default \"Stereo\"\n"
         "  --volume N                  " + std::to_string(VOLUME_MIN) + " to " + std::to_string(VOLUME_MAX) +
         "; default 0 (unchanged)\n"
+        "  --loudness TARGET|off       even out the loudness to TARGET LUFS, " + std::to_string(LOUDNESS_MIN) + " to " +
+        std::to_string(LOUDNESS_MAX) + " (" + std::to_string(LOUDNESS_DEFAULT) + " suits phones),\n"
+        "                              true peak at most -1 dBTP; the volume applies on top; default off\n"
         "  --picture-size SIZE         " + allowed_values(picture_size_choices()) +
         " (or 128x96, 176x144, 352x288, 320x240); default \"176 x 144 QCIF\"\n"
         "                              MP4: " + allowed_values(picture_size_choices(FILE_FORMAT_MP4)) +

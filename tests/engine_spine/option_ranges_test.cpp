@@ -80,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OutOfRange{{"-muxdelay", "1e10"}, out_of_range("-muxdelay")},
                     OutOfRange{{"-muxpreload", "-1"}, out_of_range("-muxpreload")},
                     OutOfRange{{"-adrift_threshold", "inf"}, out_of_range("-adrift_threshold")},
-                    OutOfRange{{"-dts_delta_threshold", "-5"}, out_of_range("-dts_delta_threshold")}));
+                    OutOfRange{{"-dts_delta_threshold", "-5"}, out_of_range("-dts_delta_threshold")},
+                    OutOfRange{{"-loudness", "-9"}, out_of_range("-loudness")},
+                    OutOfRange{{"-loudness", "-32"}, out_of_range("-loudness")},
+                    OutOfRange{{"-loudness", "loud"}, out_of_range("-loudness")},
+                    OutOfRange{{"-loudness_gain", "61"}, out_of_range("-loudness_gain")}));
 
 INSTANTIATE_TEST_SUITE_P(
     HandlersWithTheirOwnMessage, OptionOutOfRange,

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(OptionTable, HasAHundredUniqueRowsEndingWithTheCatchAll) {
+TEST(OptionTable, HasOneHundredAndTwoUniqueRowsEndingWithTheCatchAll) {
     std::set<std::string> names;
     int rows = 0;
     for (const OptionSpec* row = option_table; row->name; ++row, ++rows) {
@@ -20,9 +20,9 @@ TEST(OptionTable, HasAHundredUniqueRowsEndingWithTheCatchAll) {
             EXPECT_NE(row->argname, nullptr) << row->name;
         }
     }
-    EXPECT_EQ(rows, 100);
-    EXPECT_EQ(names.size(), 100u);
-    EXPECT_STREQ(option_table[99].name, "default");
+    EXPECT_EQ(rows, 102);
+    EXPECT_EQ(names.size(), 102u);
+    EXPECT_STREQ(option_table[101].name, "default");
     EXPECT_STREQ(option_table[0].name, "L");
 }
 

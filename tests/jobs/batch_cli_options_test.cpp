@@ -31,6 +31,7 @@ TEST(BatchCliOptions, DefaultsAreTheSettingsPageDefaults) {
     EXPECT_EQ(options.settings.zoom_mode, defaults.zoom_mode);
     EXPECT_EQ(options.settings.max_size_bytes, 0) << "no limit";
     EXPECT_EQ(options.settings.black_bar_crop, BlackBarCrop::Automatic);
+    EXPECT_EQ(options.settings.loudness, 0) << "loudness left as it is";
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.avi", "b c.mov"}));
 }
 
@@ -139,6 +140,24 @@ TEST(BatchCliOptions, QualityTakesAFactorOrALevelAndABitRateUndoesAPresetsQualit
         std::string error;
         ASSERT_TRUE(parse(arguments, options, error)) << error;
         EXPECT_EQ(options.settings.quality_factor, factor) << given.back();
+    }
+}
+
+TEST(BatchCliOptions, LoudnessTakesATargetInItsRangeOrOff) {
+    const std::pair<const char*, int> accepted[] = {{"-16", -16}, {"-31", -31}, {"-10", -10}, {"off", 0}};
+    for (const auto& [value, loudness] : accepted) {
+        BatchCliOptions options;
+        std::string error;
+        ASSERT_TRUE(parse({"-o", "out", "--loudness", value, "a.avi"}, options, error)) << value << ": " << error;
+        EXPECT_EQ(options.settings.loudness, loudness) << value;
+    }
+    for (const char* value : {"-9", "-32", "16", "-16.5", "-16 LUFS", "on", "OFF", ""}) {
+        BatchCliOptions options;
+        std::string error;
+        EXPECT_FALSE(parse({"-o", "out", "--loudness", value, "a.avi"}, options, error)) << value;
+        EXPECT_NE(error.find("for --loudness; allowed values: off, or a target in LUFS, a whole number from -31 to -10"),
+                  std::string::npos)
+            << value << ": " << error;
     }
 }
 

@@ -429,6 +429,19 @@ TEST(JobTokens, VolumeEndsAndFrameRates) {
     EXPECT_EQ(value_after(job_tokens(settings, "/in.avi", picture, "/o.3gp"), "-r"), "15");
 }
 
+// Loudness evened out follows the volume in both formats; off, the tokens are the ones the
+// worked examples below pin.
+TEST(JobTokens, LoudnessFollowsTheVolume) {
+    const FittedPicture picture{176, 144, 0, 0};
+    for (const int format : {FILE_FORMAT_3GPP, FILE_FORMAT_MP4}) {
+        ConversionSettings settings;
+        apply_file_format(settings, format);
+        settings.loudness = -20;
+        const std::string joined = join_arguments(job_tokens(settings, "/in.avi", picture, "/o.3gp"));
+        EXPECT_NE(joined.find("?-vol?256?-loudness?-20?-vcodec?"), std::string::npos) << joined;
+    }
+}
+
 // A source of `width` x `height` with the given name in `dir`.
 std::string make_source(const TempDir& dir, const std::string& name, int width = 160, int height = 120) {
     ClipSpec spec;

@@ -29,6 +29,16 @@ TEST(ConverterOutput, WarningsAndToneMappingAreKeptForTheRow) {
     EXPECT_EQ(output.last_warning(), "Warning: video stream #0.0 ends at 1.60 s, 6.40 s before the end of the input");
 }
 
+TEST(ConverterOutput, TheLoudnessGainAndAShortfallAreKept) {
+    ConverterOutput output(100, 0);
+    EXPECT_EQ(output.loudness_gain(), "");
+    EXPECT_EQ(output.sound_note(), "");
+    output.add_error_text("Loudness gain: +15.00 dB (measured -43.0 LUFS, true peak -9.0 dBTP)\n");
+    output.add_error_text("Loudness: sound raised 15 dB, 12 dB short of the target\n");
+    EXPECT_EQ(output.loudness_gain(), "+15.00");
+    EXPECT_EQ(output.sound_note(), "sound raised 15 dB, 12 dB short of the target");
+}
+
 TEST(ConverterOutput, OnlyStatusLinesThatGoFurtherCountAsProgress) {
     ConverterOutput output(100, 10.0);
     const struct {

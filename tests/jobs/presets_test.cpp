@@ -47,6 +47,7 @@ TEST(Presets, BuiltInsSetWhatTheirNamesPromise) {
         EXPECT_EQ(picture_size_text(s), c.picture_size);
         EXPECT_EQ(frame_rate_text(s), c.frame_rate);
         EXPECT_EQ(s.max_size_bytes, c.max_size_bytes);
+        EXPECT_EQ(s.loudness, -16) << "every built-in evens out the loudness";
         // Every text choice is an item of its list, so the settings page can show it.
         const AudioChoices& audio = audio_choices(s.audio_format, s.file_format);
         EXPECT_GE(audio.sample_rates.index_of(s.sample_rate), 0);
@@ -134,9 +135,14 @@ TEST(BatchPresetOption, OptionsAfterThePresetChangeIt) {
         const char* frame_rate;
         std::int64_t max_size_bytes;
         int file_format;
+        int loudness = -16;
     };
     const Case cases[] = {
         {{"--preset", "messenger"}, "Messenger: MP4 under 16 MB", "854 x 480", "Same as source", 16'000'000, FILE_FORMAT_MP4},
+        {{"--preset", "messenger", "--loudness", "off"}, "Messenger: MP4 under 16 MB", "854 x 480", "Same as source",
+         16'000'000, FILE_FORMAT_MP4, 0},
+        {{"--loudness", "-20", "--preset", "chat"}, "Chat: MP4 under 10 MB", "854 x 480", "Same as source",
+         10'000'000, FILE_FORMAT_MP4},
         {{"--preset=messenger", "--max-size", "8M", "--frame-rate", "25"}, "Messenger: MP4 under 16 MB", "854 x 480",
          "25 (PAL)", 8'000'000, FILE_FORMAT_MP4},
         // Given before the preset, an option loses to it.
@@ -146,8 +152,8 @@ TEST(BatchPresetOption, OptionsAfterThePresetChangeIt) {
          "15", 0, FILE_FORMAT_3GPP2},
         {{"--preset", "picture", "--max-size", "none"}, "Picture message: 3GP under 300 KB", "176 x 144 QCIF", "12", 0,
          FILE_FORMAT_3GPP},
-        {{"--preset", "mine", "--picture-size", "352x288"}, "Mine", "352 x 288", "30 (NTSC)", 1'000'000, FILE_FORMAT_3GPP},
-        {{"--picture-size", "352x288"}, "", "352 x 288", "15", 0, FILE_FORMAT_3GPP},
+        {{"--preset", "mine", "--picture-size", "352x288"}, "Mine", "352 x 288", "30 (NTSC)", 1'000'000, FILE_FORMAT_3GPP, 0},
+        {{"--picture-size", "352x288"}, "", "352 x 288", "15", 0, FILE_FORMAT_3GPP, 0},
     };
     ConversionSettings mine;
     mine.frame_rate = frame_rate_choices().index_of("30 (NTSC)");
@@ -166,6 +172,7 @@ TEST(BatchPresetOption, OptionsAfterThePresetChangeIt) {
         EXPECT_EQ(frame_rate_text(options.settings), c.frame_rate);
         EXPECT_EQ(options.settings.max_size_bytes, c.max_size_bytes);
         EXPECT_EQ(options.settings.file_format, c.file_format);
+        EXPECT_EQ(options.settings.loudness, c.loudness);
         EXPECT_EQ(options.settings.output_folder, "out");
     }
 }
@@ -197,9 +204,9 @@ TEST(BatchPresetOption, ListPresetsGivesOneLineEachWithWhatItSets) {
         lines.push_back(text.substr(start, end - start));
     ASSERT_EQ(lines.size(), built_in_presets().size() + 1);
     EXPECT_EQ(lines[0], "Feature phone: 3GP 176 x 144: 3GPP, 176 x 144 QCIF, 15 fps, video 200 kbit/s, AAC-LC 22050 Hz "
-                        "32 kbit/s Mono, LetterBox, no size limit");
+                        "32 kbit/s Mono, loudness -16 LUFS, LetterBox, no size limit");
     EXPECT_EQ(lines[5], "Messenger: MP4 under 16 MB: MP4 (H.264 + AAC), 854 x 480, source frame rate, video rate to fit, "
-                        "AAC-LC 44100 Hz 96 kbit/s Stereo, LetterBox, Same as source, at most 16 MB");
+                        "AAC-LC 44100 Hz 96 kbit/s Stereo, loudness -16 LUFS, LetterBox, Same as source, at most 16 MB");
     EXPECT_EQ(lines.back(), "Mine (own): 3GPP2, 176 x 144 QCIF, 15 fps, video 200 kbit/s, AAC-LC 22050 Hz 48 kbit/s "
                             "Stereo, LetterBox, no size limit");
 }

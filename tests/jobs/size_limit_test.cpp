@@ -14,7 +14,9 @@
 #include "running/batch_worker.h"
 #include "planning/command_builder.h"
 #include "planning/duration_text.h"
+#include "decoded_loudness.h"
 #include "fixtures.h"
+#include "loudness_sounds.h"
 #include "recording_view.h"
 #include "planning/size_budget.h"
 #include "planning/size_limit.h"
@@ -424,6 +426,28 @@ TEST(SizeLimitedBatch, RealJobsLandUnderTheirLimit) {
         std::printf("size-limited job, format %d: %lld of %lld bytes, %d second passes\n", format,
                     static_cast<long long>(size), static_cast<long long>(settings.max_size_bytes), count_of(log, " -pass 2 "));
     }
+}
+
+// With loudness evened out the first pass measures the sound beside the pictures; the second
+// passes take its gain without measuring again, and the file comes out at the target.
+TEST(SizeLimitedBatch, FirstPassMeasuresTheLoudnessForTheSecond) {
+    TempDir dir;
+    make_clip(loudness_clip(speech_sound(0.154), 4), dir.file("quiet.mov"));
+    ConversionSettings settings = limited(FILE_FORMAT_MP4, 150 * KB);
+    settings.loudness = -16;
+    settings.output_folder = dir.file("out");
+    LimitedBatch batch;
+    run_limited(settings, dir.file("quiet.mov"), dir.path(), batch);
+    ASSERT_EQ(batch.results.size(), 1u);
+    const JobResult& result = batch.results[0];
+    ASSERT_EQ(result.outcome, JobOutcome::Completed) << result.message;
+    const std::string log = contents(result.log_path);
+    EXPECT_EQ(count_of(log, "Loudness gain: "), 1) << log;
+    EXPECT_EQ(count_of(log, " -loudness_gain "), count_of(log, " -pass 2 ")) << log;
+    const std::optional<LoudnessReading> reading = decoded_loudness(result.output_path);
+    ASSERT_TRUE(reading);
+    EXPECT_NEAR(reading->integrated, -16.0, 1.0);
+    EXPECT_LE(reading->true_peak, -1.0);
 }
 
 // A clip too long for its limit even at the smallest settings fails before any conversion, with

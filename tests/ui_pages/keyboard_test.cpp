@@ -91,7 +91,7 @@ TEST_F(Keyboard, TabVisitsEachPageInVisualOrderThenTheWizardButtons) {
     // Row by row, then the audio column before the video column, each top to bottom.
     EXPECT_EQ(TabCycle(settings.GetDlgItem(SettingsPage::kOutputFolderId)),
               (std::vector<std::string>{"1027", "1029", "1028", "1042", "1043", "1032", "1033", "1034", "1035",
-                                        "1031", "1056", "1070", "1036", "1037", "1038", "1039", "1044", "1057", "12326", "12323", "12324", "2",
+                                        "1031", "1056", "1070", "1065", "1036", "1037", "1038", "1039", "1044", "1057", "12326", "12323", "12324", "2",
                                         "1052", "1053"}));
 
     ConvertInto(output.path());

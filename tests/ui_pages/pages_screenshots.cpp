@@ -2,7 +2,7 @@
 //   pages_screenshots [--file-format ITEM] OUTPUT_FOLDER CONVERTED_FOLDER VIDEO_FILE...
 // ITEM is a file format item text to choose on the settings page (e.g. "MP4 (H.264 + AAC)").
 // The files are chosen in the real file dialog behind "&Add", the output folder in the real
-// folder dialog behind "&Select ..."; then the batch runs to its end. Exits 0 only when every row
+// folder dialog behind "Sele&ct ..."; then the batch runs to its end. Exits 0 only when every row
 // ends "Completed".
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 // The settings page's "Preset:" list: a preset sets every control, a change shows "(modified)",
 // and the user's own presets are saved, renamed and deleted in the profile, the built-ins never.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -68,6 +69,22 @@ TEST_F(Presets, ChoosingOneSetsEveryControl) {
         EXPECT_FALSE(Enabled(S::kRenamePresetId)) << "built-ins cannot be changed";
         EXPECT_FALSE(Enabled(S::kDeletePresetId));
     }
+}
+
+// "Even out loudness" is off on a fresh start, on with every built-in preset, and part of the
+// preset: unticked it shows the preset as modified and leaves the jobs' loudness alone.
+TEST_F(Presets, EvenLoudnessIsOffByDefaultAndOnWithEveryBuiltIn) {
+    ShowSettingsPage();
+    QCheckBox* loudness = settings.Control<QCheckBox>(SettingsPage::kEvenLoudnessId);
+    ASSERT_NE(loudness, nullptr);
+    EXPECT_EQ(loudness->text(), "Even out loudne&ss");
+    EXPECT_FALSE(loudness->isChecked());
+    chooser->Choose(Position("Smartphone: MP4 720p"));
+    EXPECT_TRUE(loudness->isChecked());
+    loudness->setChecked(false);
+    EXPECT_EQ(Chosen(SettingsPage::kPresetId), "Smartphone: MP4 720p (modified)");
+    loudness->setChecked(true);
+    EXPECT_EQ(Chosen(SettingsPage::kPresetId), "Smartphone: MP4 720p");
 }
 
 TEST_F(Presets, AChangedControlShowsModifiedUntilItIsBack) {

@@ -1,6 +1,7 @@
 // Every choice of the settings page lives on into the next run through the profile; a stored
 // text that no longer fits its list leaves the default; a first start points the output folder
 // at the user's videos folder, and the dialogs open where the user was last.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -92,6 +93,7 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     settings.Control<QComboBox>(SettingsPage::kSizeLimitId)->setCurrentText("2.5 MB");
     Choose(SettingsPage::kPreferredSubtitleLanguageId, settings.Control<QComboBox>(SettingsPage::kPreferredSubtitleLanguageId)->itemText(2));
     settings.Control<QSlider>(SettingsPage::kVolumeId)->setValue(3);
+    settings.Control<QCheckBox>(SettingsPage::kEvenLoudnessId)->setChecked(true);
     settings.Control<QSpinBox>(SettingsPage::kSimultaneousJobsId)->setValue(1);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
@@ -120,6 +122,8 @@ TEST_F(Remembered, ChoicesMadeBeforeAConversionAreShownAtTheNextStart) {
     };
     for (const auto& [id, text] : expected) EXPECT_EQ(next.Chosen(id), text) << id;
     EXPECT_EQ(next.settings.Control<QSlider>(SettingsPage::kVolumeId)->value(), 3);
+    EXPECT_TRUE(next.settings.Control<QCheckBox>(SettingsPage::kEvenLoudnessId)->isChecked());
+    EXPECT_EQ(next.settings.Settings().loudness, -16);
     EXPECT_EQ(next.settings.GetDlgItemText(SettingsPage::kVolumeTextId), "3");
     EXPECT_EQ(next.settings.Control<QSpinBox>(SettingsPage::kSimultaneousJobsId)->value(), 1);
     EXPECT_EQ(next.settings.FolderBox()->currentText().toStdString(), output.path());

@@ -279,7 +279,7 @@ TEST_F(Layout, LabelsAndUnitsStandCentredOnTheirBoxesAndUnitsRightOfThem) {
         {"If a file e&xists:", SettingsPage::kExistingFilesId, false}, {"Fi&les at once:", SettingsPage::kSimultaneousJobsId, false},
         {"A&udio format:", SettingsPage::kAudioFormatId, false},   {"Sample &rate:", SettingsPage::kSampleRateId, false},
         {"Hz", SettingsPage::kSampleRateId, true},                 {"Bi&t rate:", SettingsPage::kAudioBitRateId, false},
-        {"Kbps", SettingsPage::kAudioBitRateId, true},             {"&Channel:", SettingsPage::kChannelsId, false},
+        {"Kbps", SettingsPage::kAudioBitRateId, true},             {"C&hannel:", SettingsPage::kChannelsId, false},
         {"&Vol:", SettingsPage::kVolumeId, false},                 {"&Dimension:", SettingsPage::kPictureSizeId, false},
         {"Fram&e rate:", SettingsPage::kFrameRateId, false},       {"B&it rate:", SettingsPage::kVideoBitRateId, false},
         {"Kbps", SettingsPage::kVideoBitRateId, true},             {"&Zoom mode:", SettingsPage::kZoomModeId, false},

@@ -18,6 +18,7 @@ const QString kSection = QStringLiteral("Settings");
 const char* const kPreferredLanguageKey = "PreferredLanguage";
 const char* const kPreferredSubtitleLanguageKey = "PreferredSubtitleLanguage";
 const char* const kVideoQualityKey = "VideoQuality";  // MP4's constant rate factor; 0 the bit rate
+const char* const kLoudnessKey = "Loudness";
 
 // One list choice of the record: its key, the list it is picked from once the earlier choices are
 // restored, its item text, and how picking an item position stores it.
@@ -103,6 +104,9 @@ ConversionSettings LoadRememberedSettings() {
     if (const std::optional<int> volume = stored_number(kVolumeKey); volume && *volume >= VOLUME_MIN && *volume <= VOLUME_MAX) {
         settings.volume = *volume;
     }
+    if (const std::optional<int> loudness = stored_number(kLoudnessKey);
+        loudness && (*loudness == 0 || (*loudness >= LOUDNESS_MIN && *loudness <= LOUDNESS_MAX)))
+        settings.loudness = *loudness;
     std::int64_t limit = 0;
     if (parse_size_limit(platform::GetProfileString(kSection, key_of(kMaxSizeKey)).toStdString(), limit))
         settings.max_size_bytes = limit;
@@ -120,6 +124,7 @@ void SaveRememberedSettings(const ConversionSettings& settings) {
         platform::WriteProfileString(kSection, key_of(choice.key), QString::fromStdString(choice.text(settings)));
     }
     platform::WriteProfileString(kSection, key_of(kVolumeKey), QString::number(settings.volume));
+    platform::WriteProfileString(kSection, key_of(kLoudnessKey), QString::number(settings.loudness));
     platform::WriteProfileString(kSection, key_of(kMaxSizeKey), QString::fromStdString(size_limit_text(settings.max_size_bytes)));
     platform::WriteProfileString(kSection, key_of(kPreferredLanguageKey), QString::fromStdString(settings.preferred_language));
     platform::WriteProfileString(kSection, key_of(kPreferredSubtitleLanguageKey),

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -184,6 +185,7 @@ void SettingsPage::ConnectPresets() {
     }
     if (QComboBox* limit = Combo(kSizeLimitId)) QObject::connect(limit, &QComboBox::currentTextChanged, Window(), refresh);
     if (QSlider* volume = Control<QSlider>(kVolumeId)) QObject::connect(volume, &QSlider::valueChanged, Window(), refresh);
+    if (QCheckBox* loudness = Control<QCheckBox>(kEvenLoudnessId)) QObject::connect(loudness, &QCheckBox::toggled, Window(), refresh);
     presets_->Load();
 }
 
@@ -195,6 +197,7 @@ void SettingsPage::ShowChoices(const ConversionSettings& chosen, int simultaneou
     select_text(Combo(kAudioBitRateId), chosen.audio_bit_rate);
     select_position(Combo(kChannelsId), chosen.channels);
     if (QSlider* volume = Control<QSlider>(kVolumeId)) volume->setValue(chosen.volume);
+    if (QCheckBox* loudness = Control<QCheckBox>(kEvenLoudnessId)) loudness->setChecked(chosen.loudness != 0);
     select_position(Combo(kPictureSizeId), chosen.picture_size);
     select_position(Combo(kFrameRateId), chosen.frame_rate);
     select_text(Combo(kVideoBitRateId), chosen.video_bit_rate);
@@ -383,6 +386,8 @@ ConversionSettings SettingsPage::ShownSettings() const {
     shown.audio_bit_rate = selected_text(Combo(kAudioBitRateId));
     shown.channels = selected_position(Combo(kChannelsId));
     if (const QSlider* volume = Control<QSlider>(kVolumeId)) shown.volume = volume->value();
+    if (const QCheckBox* loudness = Control<QCheckBox>(kEvenLoudnessId))
+        shown.loudness = !loudness->isChecked() ? 0 : settings_.loudness != 0 ? settings_.loudness : LOUDNESS_DEFAULT;
     shown.picture_size = selected_position(Combo(kPictureSizeId));
     shown.frame_rate = selected_position(Combo(kFrameRateId));
     shown.video_bit_rate = selected_text(Combo(kVideoBitRateId));

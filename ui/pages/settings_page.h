@@ -50,6 +50,7 @@ public:
     static constexpr int kBlackBarCropId = 1057;
     static constexpr int kPreferredSubtitleLanguageId = 1070;
     static constexpr int kVideoBitRateUnitId = 1063;
+    static constexpr int kEvenLoudnessId = 1065;
 
     SettingsPage();
     ~SettingsPage() override;

@@ -1,0 +1,118 @@
+#include "sound/loudness_setup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "files/output_open.h"
+#include "sound/loudness_gain.h"
+#include "sound/loudness_survey.h"
+
+namespace {
+
+bool gain_given() { return !std::isnan(engine.loudness_gain); }
+
+AVMediaType kind_of(const SourceStream& source) { return source.stream->codecpar->codec_type; }
+
+TargetStream* encoded_sound(TranscodeRun& run) {
+    for (TargetStream& target : run.targets)
+        if (target.needs_encoding && target.enc && target.enc->codec_type == AVMEDIA_TYPE_AUDIO) return &target;
+    return nullptr;
+}
+
+// The sound a first pass without its sound would have taken: the first mapped one, else the
+// input's first.
+const SourceStream* sound_of_first_pass(const TranscodeRun& run) {
+    for (int i = 0; i < engine.map_count; ++i) {
+        for (const SourceStream& source : run.sources)
+            if (source.file_index == engine.map[i].file_index && source.stream_index == engine.map[i].stream_index &&
+                kind_of(source) == AVMEDIA_TYPE_AUDIO)
+                return &source;
+    }
+    if (engine.map_count > 0) return nullptr;
+    for (const SourceStream& source : run.sources)
+        if (kind_of(source) == AVMEDIA_TYPE_AUDIO) return &source;
+    return nullptr;
+}
+
+double decibels_to_linear(double decibels) { return std::pow(10.0, decibels / 20.0); }
+
+// The loudness the surveyed samples come to through the gain and the limiter.
+double levelled_loudness(const SurveyResult& survey, double gain, double ceiling, int channels, int rate) {
+    LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), channels, rate);
+    LoudnessMeter meter;
+    constexpr int kBlock = 4096;
+    const int total = static_cast<int>(survey.samples.size() / channels);
+    for (int at = 0; at <= total; at += kBlock) {
+        const int count = std::min(kBlock, total - at);
+        const std::vector<uint8_t>& levelled =
+            count > 0 ? leveller.level(reinterpret_cast<const uint8_t*>(survey.samples.data() + static_cast<size_t>(at) * channels), count)
+                      : leveller.level(nullptr, 0);
+        meter.add_s16(reinterpret_cast<const int16_t*>(levelled.data()), static_cast<int>(levelled.size() / (2 * channels)),
+                      channels, rate);
+    }
+    return meter.finish().integrated;
+}
+
+LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, int channels, int rate,
+                           AVCodecID encoder) {
+    const double ceiling = limiter_ceiling(encoder);
+    const double target = engine.loudness + coding_loss(encoder);
+    const AVFormatContext* input = run.inputs[source.file_index]->ctx.get();
+    const char* url = input->url ? input->url : "";
+    if (!*url || strncmp(url, "pipe:", 5) == 0)
+        engine_fatal(1, "-loudness: the input cannot be read a second time to measure its sound\n");
+    SoundSurvey survey;
+    survey.url = url;
+    survey.format = (input->iformat->flags & AVFMT_NOFILE) ? nullptr : input->iformat;
+    survey.parameters = source.stream->codecpar;
+    survey.stream_index = source.stream_index;
+    survey.time_offset = engine.input_ts_offsets[source.file_index];
+    survey.from = engine.ss;
+    survey.until = engine.t > 0 ? engine.ss + engine.t : 0;
+    survey.channels = channels;
+    survey.rate = rate;
+    const std::optional<SurveyResult> result = survey_loudness(survey);
+    if (!result) {
+        engine_printf_err("Loudness: no sound to measure; left as it is\n");
+        return {};
+    }
+    const LoudnessReading& reading = result->reading;
+    LoudnessGain gain = loudness_gain(reading, target, ceiling);
+    if (!result->samples.empty() && gain.gain > 0)
+        gain = made_up_for_limiting(gain, reading, levelled_loudness(*result, gain.gain, ceiling, channels, rate),
+                                    target, ceiling);
+    engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %.1f dBTP)\n", gain.gain,
+                      reading.integrated, reading.true_peak);
+    if (const std::string shortfall = shortfall_text(gain); !shortfall.empty())
+        engine_printf_err("Loudness: %s\n", shortfall.c_str());
+    return gain;
+}
+
+}  // namespace
+
+bool loudness_asked() { return engine.loudness != 0.0f || gain_given(); }
+
+void set_up_loudness(TranscodeRun& run) {
+    if (!loudness_asked()) return;
+    TargetStream* target = encoded_sound(run);
+    if (!target) {
+        const SourceStream* source = engine.pass == 1 && !gain_given() ? sound_of_first_pass(run) : nullptr;
+        const AVCodec* encoder = find_encoder_by_job_name(engine.acodec.c_str());
+        if (source && engine.loudness != 0.0f)
+            measured_gain(run, *source, std::max(engine.ac, 1), engine.ar, encoder ? encoder->id : AV_CODEC_ID_NONE);
+        return;
+    }
+    const int channels = std::max(target->enc->ch_layout.nb_channels, 1);
+    const int rate = target->enc->sample_rate;
+    const double ceiling = limiter_ceiling(target->enc->codec_id);
+    double gain = engine.loudness_gain;
+    if (!gain_given())
+        gain = engine.loudness != 0.0f
+                   ? measured_gain(run, run.sources[target->source], channels, rate, target->enc->codec_id).gain
+                   : 0.0;
+    // The volume setting is the user's own change, on top of the even loudness.
+    const double linear = decibels_to_linear(gain) * engine.vol / 256.0;
+    target->leveller = std::make_unique<LoudnessLeveller>(linear, decibels_to_linear(ceiling), channels, rate);
+    if (!target->leveller->ok()) engine_fatal(1, "-loudness: the loudness filters could not be made\n");
+}

@@ -1,0 +1,139 @@
+#include "sound/loudness_survey.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int64_t microseconds(int64_t timestamp, AVRational time_base) {
+    return timestamp == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(timestamp, time_base, AV_TIME_BASE_Q);
+}
+
+// Mixes and resamples as the sound path does: from the default layout of the decoded channel
+// count to the output's, in signed 16-bit samples.
+class SurveyConverter {
+public:
+    SurveyConverter(const SoundSurvey& survey) : survey_(survey) {}
+
+    // The frame's samples in the output's layout and rate, `count` per channel.
+    const int16_t* convert(const AVFrame* frame, int& count) {
+        count = 0;
+        if (!fits(frame) && !remake(frame)) return nullptr;
+        const int room = swr_get_out_samples(converter_.get(), frame->nb_samples) + 32;
+        if (room <= 0) return nullptr;
+        samples_.resize(static_cast<size_t>(room) * survey_.channels);
+        uint8_t* out = reinterpret_cast<uint8_t*>(samples_.data());
+        count = swr_convert(converter_.get(), &out, room, const_cast<const uint8_t**>(frame->extended_data),
+                            frame->nb_samples);
+        return count > 0 ? samples_.data() : nullptr;
+    }
+
+private:
+    bool fits(const AVFrame* frame) const {
+        return converter_ && format_ == frame->format && rate_ == frame->sample_rate &&
+               channels_ == frame->ch_layout.nb_channels;
+    }
+
+    bool remake(const AVFrame* frame) {
+        AVChannelLayout in{}, out{};
+        av_channel_layout_default(&in, frame->ch_layout.nb_channels);
+        av_channel_layout_default(&out, survey_.channels);
+        SwrContext* made = nullptr;
+        const int result = swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_S16, survey_.rate, &in,
+                                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                               nullptr);
+        av_channel_layout_uninit(&in);
+        av_channel_layout_uninit(&out);
+        converter_.reset(made);
+        if (result < 0 || !made || swr_init(made) < 0) {
+            converter_.reset();
+            return false;
+        }
+        format_ = frame->format;
+        rate_ = frame->sample_rate;
+        channels_ = frame->ch_layout.nb_channels;
+        return true;
+    }
+
+    const SoundSurvey& survey_;
+    SwrContextPtr converter_;
+    int format_ = -1, rate_ = 0, channels_ = 0;
+    std::vector<int16_t> samples_;
+};
+
+InputContextPtr open_again(const SoundSurvey& survey) {
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, survey.url.c_str(), survey.format, nullptr) < 0) return nullptr;
+    InputContextPtr input(opened);
+    if (static_cast<int>(input->nb_streams) <= survey.stream_index && avformat_find_stream_info(opened, nullptr) < 0)
+        return nullptr;
+    if (static_cast<int>(input->nb_streams) <= survey.stream_index) return nullptr;
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (static_cast<int>(i) != survey.stream_index) input->streams[i]->discard = AVDISCARD_ALL;
+    if (survey.from > 0) {
+        const int64_t position = survey.from - survey.time_offset;
+        if (position > 0) av_seek_frame(opened, -1, position, AVSEEK_FLAG_BACKWARD);
+    }
+    return input;
+}
+
+CodecContextPtr open_decoder(const SoundSurvey& survey) {
+    const AVCodec* codec = avcodec_find_decoder(survey.parameters->codec_id);
+    if (!codec) return nullptr;
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), survey.parameters) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return nullptr;
+    return decoder;
+}
+
+// Whether the frame lies in the part the output takes; `past` when it is beyond it.
+bool in_part(const SoundSurvey& survey, const AVFrame* frame, AVRational time_base, bool& past) {
+    const int64_t time = microseconds(frame->best_effort_timestamp, time_base);
+    if (time == AV_NOPTS_VALUE) return true;
+    const int64_t output_time = time + survey.time_offset;
+    past = survey.until > 0 && output_time >= survey.until;
+    const int64_t length = av_rescale(frame->nb_samples, AV_TIME_BASE, std::max(frame->sample_rate, 1));
+    return !past && output_time + length > survey.from;
+}
+
+}  // namespace
+
+std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
+    if (!survey.parameters) return std::nullopt;
+    InputContextPtr input = open_again(survey);
+    if (!input) return std::nullopt;
+    CodecContextPtr decoder = open_decoder(survey);
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!decoder || !packet || !frame) return std::nullopt;
+    const AVRational time_base = input->streams[survey.stream_index]->time_base;
+    SurveyConverter converter(survey);
+    LoudnessMeter meter;
+    SurveyResult result;
+    bool past = false, measured = false, keep = true;
+    auto take_frames = [&] {
+        while (!past && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
+            int count = 0;
+            if (in_part(survey, frame.get(), time_base, past)) {
+                const int16_t* samples = converter.convert(frame.get(), count);
+                if (samples && meter.add_s16(samples, count, survey.channels, survey.rate)) measured = true;
+                const size_t values = static_cast<size_t>(count) * survey.channels;
+                keep = keep && (result.samples.size() + values) * sizeof(int16_t) <= kMostKeptSurveyBytes;
+                if (samples && keep) result.samples.insert(result.samples.end(), samples, samples + values);
+            }
+            av_frame_unref(frame.get());
+        }
+    };
+    while (!past && av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == survey.stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0)
+            take_frames();
+        av_packet_unref(packet.get());
+    }
+    if (!past && avcodec_send_packet(decoder.get(), nullptr) >= 0) take_frames();
+    if (!measured) return std::nullopt;
+    if (!keep) result.samples.clear();
+    result.reading = meter.finish();
+    return result;
+}

@@ -1,0 +1,92 @@
+// Loudness evened out: a quiet sound and one that reaches full scale both come out at the target,
+// their true peak under -1 dBTP, measured on the decoded output with the filter library's meter.
+#include <gtest/gtest.h>
+
+#include "decoded_loudness.h"
+#include "fixtures.h"
+#include "loudness_sounds.h"
+#include "run_process.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct Source {
+    std::string name;
+    SoundShape sound;
+};
+
+// Quiet speech (about -35 LUFS) and music whose peaks reach 0 dBFS, 8 s of each under a small
+// picture, in 48 kHz stereo PCM so that the source's level is exact.
+std::string source_clip(const Source& source) {
+    return fixture_clip(source.name + ".mov", loudness_clip(source.sound, 8.0));
+}
+
+struct Target {
+    std::string name;
+    std::vector<std::string> sound;  // the sound's options
+    std::vector<std::string> picture;
+};
+
+const Target kMp4{"mp4", {"-acodec", "aac", "-ar", "44100", "-ab", "128k", "-ac", "2"},
+                  {"-vcodec", "libx264", "-b", "300k", "-s", "160x120"}};
+const Target k3gp{"3gp", {"-acodec", "libfaac", "-profile", "aac_low", "-ar", "22050", "-ab", "48k", "-ac", "2"},
+                  {"-vcodec", "mpeg4", "-r", "15", "-b", "100k", "-s", "176x144"}};
+
+std::vector<std::string> arguments(const std::string& source, const Target& target,
+                                   const std::vector<std::string>& loudness, const std::string& output) {
+    std::vector<std::string> args{"-i", source};
+    args.insert(args.end(), target.sound.begin(), target.sound.end());
+    args.insert(args.end(), {"-vol", "256"});
+    args.insert(args.end(), loudness.begin(), loudness.end());
+    args.insert(args.end(), target.picture.begin(), target.picture.end());
+    args.insert(args.end(), {"-y", output});
+    return args;
+}
+
+class LoudnessTarget : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(LoudnessTarget, ReachedWithTruePeakUnderCeiling) {
+    const Source sources[] = {{"quiet_speech", speech_sound(0.154)}, {"full_scale_music", music_sound()}};
+    const Target* targets[] = {&kMp4, &k3gp};
+    const Source& source = sources[std::get<0>(GetParam())];
+    const Target& target = *targets[std::get<1>(GetParam())];
+    TempDir dir;
+    const std::string output = dir.file("levelled." + target.name);
+
+    const ProcessResult result = run_cvtr(arguments(source_clip(source), target, {"-loudness", "-16"}, output));
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Loudness gain: "), std::string::npos) << result.err;
+    const std::optional<LoudnessReading> reading = decoded_loudness(output);
+    ASSERT_TRUE(reading);
+    EXPECT_NEAR(reading->integrated, -16.0, 1.0) << source.name << " as " << target.name << "\n" << result.err;
+    EXPECT_LE(reading->true_peak, -1.0) << source.name << " as " << target.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(QuietAndFullScale, LoudnessTarget,
+                         testing::Combine(testing::Values(0, 1), testing::Values(0, 1)));
+
+// A gain measured by an earlier pass is taken as it is, and the volume setting still applies on
+// top of it: -6 dB of volume with the gain that reaches the target leaves the sound 6 dB under.
+TEST(LoudnessGain, GivenGainAndVolumeApplyOnTop) {
+    TempDir dir;
+    const std::string source = source_clip({"quiet_speech", speech_sound(0.154)});
+    const std::string levelled = dir.file("levelled.mp4"), given = dir.file("given.mp4");
+    const ProcessResult measured = run_cvtr(arguments(source, kMp4, {"-loudness", "-16"}, levelled));
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    const size_t at = measured.err.find("Loudness gain: ");
+    ASSERT_NE(at, std::string::npos) << measured.err;
+    const std::string gain = std::to_string(std::stod(measured.err.substr(at + 15)));
+
+    std::vector<std::string> args = arguments(source, kMp4, {"-loudness", "-16", "-loudness_gain", gain}, given);
+    *(std::find(args.begin(), args.end(), "-vol") + 1) = "128";
+    const ProcessResult result = run_cvtr(args);
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Loudness gain: "), std::string::npos) << "measured again:\n" << result.err;
+    const std::optional<LoudnessReading> reading = decoded_loudness(given);
+    ASSERT_TRUE(reading);
+    EXPECT_NEAR(reading->integrated, -22.0, 1.0);
+}
+
+}  // namespace
