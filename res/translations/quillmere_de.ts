@@ -346,10 +346,6 @@
         <translation>Ausgabe&amp;ordner:</translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation>Durch&amp;suchen ...</translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation>&amp;Dateiformat:</translation>
     </message>
@@ -384,10 +380,6 @@
     <message>
         <source>Kbps</source>
         <translation>kbit/s</translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
-        <translation>&amp;Kanal:</translation>
     </message>
     <message>
         <source>&amp;Vol:</source>
@@ -483,9 +475,19 @@
     </message>
     <message>
         <source>Crop black bars:</source>
-        <translation>Schwarze Balken entfernen:</translation>
-        <source>Crop black bars:</source>
         <translation>Schwarze Balken abschneiden:</translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation>Durch&amp;suchen ...</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>&amp;Kanal:</translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation>La&amp;utheit angleichen</translation>
     </message>
 </context>
 <context>
@@ -624,7 +626,6 @@
     </message>
     <message>
         <source>black bars cropped</source>
-        <translation>schwarze Balken entfernt</translation>
         <translation>schwarze Balken abgeschnitten</translation>
     </message>
 </context>
@@ -708,14 +709,16 @@
         <translation>Keine</translation>
     </message>
     <message>
-        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
-        <translation>Brennt die Untertitelspur in dieser Sprache ins Bild, wenn eine Datei eine hat; die eigene Wahl einer Datei in ihrem Dialog „Auswählen…“ geht vor. Tippen Sie einen beliebigen ISO-639-Code ein, z. B. en oder eng.</translation>
         <source>Quality: %1</source>
         <translation>Qualität: %1</translation>
     </message>
     <message>
         <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
         <translation>Eine Bitrate gibt jeder Sekunde des Videos gleich viele Bits. Qualität gibt stattdessen jedem Bild die gleiche Qualität: Ruhige Szenen ergeben kleine Dateien, bewegte bekommen die Bits, die sie brauchen, und keine Datei geht über das hinaus, was das Telefon abspielen kann.</translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
+        <translation>Brennt die Untertitelspur in dieser Sprache ins Bild, wo eine Datei eine hat; die eigene Wahl einer Datei in ihrem Dialog „Auswählen…“ geht vor. Jeder ISO-639-Code ist möglich, z. B. en, eng.</translation>
     </message>
 </context>
 <context>
@@ -739,6 +742,10 @@
     <message>
         <source>the length of the file is unknown, so no size limit can be kept</source>
         <translation>die Länge der Datei ist unbekannt, daher kann keine Größengrenze eingehalten werden</translation>
+    </message>
+    <message>
+        <source>%1 is too small for this file: even at %2 it needs about %3</source>
+        <translation>%1 ist zu klein für diese Datei: selbst mit %2 braucht sie etwa %3</translation>
     </message>
 </context>
 <context>

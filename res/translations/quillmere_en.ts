@@ -342,10 +342,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -379,10 +375,6 @@
     </message>
     <message>
         <source>Kbps</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -479,6 +471,18 @@
     </message>
     <message>
         <source>Crop black bars:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -698,12 +702,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
         <source>Quality: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -727,6 +734,10 @@
     </message>
     <message>
         <source>the length of the file is unknown, so no size limit can be kept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too small for this file: even at %2 it needs about %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

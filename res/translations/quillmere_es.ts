@@ -346,10 +346,6 @@
         <translation>&amp;Carpeta destino:</translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation>&amp;Examinar...</translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation>For&amp;mato:</translation>
     </message>
@@ -384,10 +380,6 @@
     <message>
         <source>Kbps</source>
         <translation>kbps</translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
-        <translation>Ca&amp;nales:</translation>
     </message>
     <message>
         <source>&amp;Vol:</source>
@@ -484,6 +476,18 @@
     <message>
         <source>Crop black bars:</source>
         <translation>Recortar bandas negras:</translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation>&amp;Examinar...</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>Ca&amp;nales:</translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation>I&amp;gualar el volumen</translation>
     </message>
 </context>
 <context>
@@ -705,14 +709,16 @@
         <translation>Ninguno</translation>
     </message>
     <message>
-        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
-        <translation>Incrusta en la imagen la pista de subtítulos en este idioma cuando un archivo la tiene; la elección propia de un archivo en su cuadro «Elegir…» va primero. Escriba cualquier código ISO 639, p. ej. en o eng.</translation>
         <source>Quality: %1</source>
         <translation>Calidad: %1</translation>
     </message>
     <message>
         <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
         <translation>Una tasa de bits da a cada segundo del vídeo el mismo número de bits. La calidad da en cambio a cada imagen la misma calidad: las escenas quietas dan archivos pequeños, las animadas reciben los bits que necesitan y ningún archivo supera lo que el teléfono puede reproducir.</translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
+        <translation>Graba en la imagen la pista de subtítulos en este idioma cuando un archivo la tiene; la elección propia del archivo en su diálogo «Elegir…» tiene prioridad. Escriba cualquier código ISO 639, p. ej. en, eng.</translation>
     </message>
 </context>
 <context>
@@ -736,6 +742,10 @@
     <message>
         <source>the length of the file is unknown, so no size limit can be kept</source>
         <translation>se desconoce la duración del archivo, así que no se puede respetar ningún límite de tamaño</translation>
+    </message>
+    <message>
+        <source>%1 is too small for this file: even at %2 it needs about %3</source>
+        <translation>%1 es demasiado pequeño para este archivo: incluso con %2 necesita unos %3</translation>
     </message>
 </context>
 <context>

@@ -346,10 +346,6 @@
         <translation>D&amp;ossier cible :</translation>
     </message>
     <message>
-        <source>&amp;Select ...</source>
-        <translation>Pa&amp;rcourir...</translation>
-    </message>
-    <message>
         <source>File for&amp;mat:</source>
         <translation>&amp;Format :</translation>
     </message>
@@ -384,10 +380,6 @@
     <message>
         <source>Kbps</source>
         <translation>kbit/s</translation>
-    </message>
-    <message>
-        <source>&amp;Channel:</source>
-        <translation>Ca&amp;naux :</translation>
     </message>
     <message>
         <source>&amp;Vol:</source>
@@ -484,6 +476,18 @@
     <message>
         <source>Crop black bars:</source>
         <translation>Rogner les bandes noires :</translation>
+    </message>
+    <message>
+        <source>Sele&amp;ct ...</source>
+        <translation>Pa&amp;rcourir...</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>Ca&amp;naux :</translation>
+    </message>
+    <message>
+        <source>Even out loudne&amp;ss</source>
+        <translation>&amp;Harmoniser le volume sonore</translation>
     </message>
 </context>
 <context>
@@ -705,14 +709,16 @@
         <translation>Aucune</translation>
     </message>
     <message>
-        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
-        <translation>Incruste dans l’image la piste de sous-titres dans cette langue lorsqu’un fichier en a une ; le choix propre d’un fichier dans sa boîte « Choisir… » passe avant. Saisissez n’importe quel code ISO 639, p. ex. en ou eng.</translation>
         <source>Quality: %1</source>
         <translation>Qualité : %1</translation>
     </message>
     <message>
         <source>A bit rate gives every second of the video the same number of bits. Quality gives every picture the same quality instead: still scenes make small files, busy ones get the bits they need, and no file goes beyond what the phone can play.</source>
         <translation>Un débit donne à chaque seconde de la vidéo le même nombre de bits. La qualité donne plutôt à chaque image la même qualité : les scènes fixes font de petits fichiers, les scènes animées reçoivent les bits dont elles ont besoin, et aucun fichier ne dépasse ce que le téléphone peut lire.</translation>
+    </message>
+    <message>
+        <source>Burns the subtitle track in this language into the picture where a file has one; a file&apos;s own choice in its Choose… dialog comes first. Type any ISO 639 code, e.g. en, eng.</source>
+        <translation>Incruste dans l’image la piste de sous-titres dans cette langue quand un fichier en a une ; le choix propre au fichier dans sa boîte « Choisir… » passe avant. Tapez un code ISO 639, p. ex. en, eng.</translation>
     </message>
 </context>
 <context>
@@ -736,6 +742,10 @@
     <message>
         <source>the length of the file is unknown, so no size limit can be kept</source>
         <translation>la durée du fichier est inconnue : aucune limite de taille ne peut être tenue</translation>
+    </message>
+    <message>
+        <source>%1 is too small for this file: even at %2 it needs about %3</source>
+        <translation>%1 est trop petit pour ce fichier : même en %2, il lui faut environ %3</translation>
     </message>
 </context>
 <context>
