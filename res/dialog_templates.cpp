@@ -92,8 +92,8 @@ DialogTemplate source_files_template() {
 }
 
 DialogTemplate settings_template() {
-    // Both groups: labels 50 units wide, boxes 74, units right of their box; rows 18 apart in the
-    // video group, 16 in the audio group, which holds two rows more.
+    // Both groups: labels 50 units wide, boxes 74, units right of their box; rows 18 apart, in the
+    // audio group below its bit rate 16, since it holds two rows more.
     constexpr Anchor audio_box{0, 0, kAudioShare, 0};
     constexpr Anchor audio_unit{kAudioShare, 0, kAudioShare, 0};
     constexpr Anchor audio_group{0, 0, kAudioShare, 1};
@@ -120,28 +120,28 @@ DialogTemplate settings_template() {
         {1042, ControlKind::ComboBox, {}, 270, 120, 70, 30},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Fi&les at once:")), 348, 122, 52, 8},
         {1043, ControlKind::SpinBox, {}, 402, 120, 46, 12},
-        {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Audio settings")), 12, 139, 162, 141, 0, audio_group},
+        {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Audio settings")), 12, 139, 162, 144, 0, audio_group},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "A&udio format:")), 20, 156, 50, 8},
         {1032, ControlKind::ComboBox, {}, 72, 154, 74, 30, 0, audio_box},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Sample &rate:")), 20, 172, 50, 8},
-        {1033, ControlKind::ComboBox, {}, 72, 170, 74, 30, 0, audio_box},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Hz")), 150, 172, 18, 8, 0, audio_unit},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Bi&t rate:")), 20, 188, 50, 8},
-        {1034, ControlKind::ComboBox, {}, 72, 186, 74, 30, 0, audio_box},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Kbps")), 150, 188, 18, 8, 0, audio_unit},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "C&hannel:")), 20, 204, 50, 8},
-        {1035, ControlKind::ComboBox, {}, 72, 202, 74, 30, 0, audio_box},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Vol:")), 20, 220, 20, 8},
-        {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 220, 24, 8},
-        {1031, ControlKind::Slider, {}, 72, 218, 96, 12, 0, audio_box},
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred lan&guage:")), 20, 236, 76, 8},
-        {1056, ControlKind::ComboBox, {}, 98, 234, 48, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Sample &rate:")), 20, 174, 50, 8},
+        {1033, ControlKind::ComboBox, {}, 72, 172, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Hz")), 150, 174, 18, 8, 0, audio_unit},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Bi&t rate:")), 20, 192, 50, 8},
+        {1034, ControlKind::ComboBox, {}, 72, 190, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Kbps")), 150, 192, 18, 8, 0, audio_unit},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "C&hannel:")), 20, 208, 50, 8},
+        {1035, ControlKind::ComboBox, {}, 72, 206, 74, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Vol:")), 20, 224, 20, 8},
+        {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 224, 24, 8},
+        {1031, ControlKind::Slider, {}, 72, 222, 96, 12, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred lan&guage:")), 20, 240, 76, 8},
+        {1056, ControlKind::ComboBox, {}, 98, 238, 48, 30, 0, audio_box},
         // Every letter of the words is another control's key already: the key follows them.
-        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred subtitle language (&J):")), 20, 249, 76, 17},
-        {1070, ControlKind::ComboBox, {}, 98, 250, 48, 30, 0, audio_box},
+        {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred subtitle language (&J):")), 20, 253, 76, 17},
+        {1070, ControlKind::ComboBox, {}, 98, 254, 48, 30, 0, audio_box},
         // Its letter is free because "Select" and "Channel" give theirs to it.
-        {1065, ControlKind::CheckBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Even out loudne&ss")), 20, 268, 148, 10, 0, audio_box},
-        {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Video settings")), 180, 139, 162, 141, 0, video_group},
+        {1065, ControlKind::CheckBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Even out loudne&ss")), 20, 271, 148, 10, 0, audio_box},
+        {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Video settings")), 180, 139, 162, 144, 0, video_group},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Dimension:")), 188, 156, 50, 8, 0, video_label},
         {1036, ControlKind::ComboBox, {}, 240, 154, 74, 30, 0, video_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Fram&e rate:")), 188, 174, 50, 8, 0, video_label},
@@ -156,7 +156,7 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Keep under:")), 188, 246, 50, 8, 0, video_label},
         {1044, ControlKind::EditCombo, {}, 240, 244, 74, 30, 0, video_box},
         {1045, ControlKind::Text, {}, 188, 261, 150, 17, 0, video_box},
-        {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preview")), 348, 139, 100, 141, 0, preview},
+        {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preview")), 348, 139, 100, 144, 0, preview},
         {kPreviewId, ControlKind::Custom, {}, 355, 151, 86, 74, 0, preview},
         {kPreviewCaptionId, ControlKind::Text, {}, 355, 228, 86, 20, 0, preview_caption},
         // Every letter of its label is another control's key already.

@@ -475,7 +475,7 @@
     </message>
     <message>
         <source>Crop black bars:</source>
-        <translation>Schwarze Balken abschneiden:</translation>
+        <translation>Schwarze Balken weg:</translation>
     </message>
     <message>
         <source>Sele&amp;ct ...</source>

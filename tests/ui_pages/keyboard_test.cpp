@@ -115,7 +115,7 @@ TEST_F(Keyboard, NoAltKeyStandsForTwoControlsOnAnyPage) {
     };
     check_page(source, 5);  // Add, Remove, Back, Next, Finish
     wizard.Next();
-    check_page(settings, 22);
+    check_page(settings, 23);
     ConvertInto(output.path());
     ASSERT_TRUE(WaitForBatchEnd());
     check_page(conversion, 4);  // Stop, Back, Next, Finish

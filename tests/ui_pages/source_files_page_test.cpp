@@ -272,7 +272,7 @@ TEST_F(SourceFiles, UnderASizeLimitTheCellShowsTheSizeAndThePlanGoesBeside) {
     wizard.Back();
     const QTableWidgetItem* refused = List()->item(1, SourceFilesPage::kEstimateColumn);
     EXPECT_EQ(refused->text(), "cannot fit");
-    EXPECT_TRUE(refused->toolTip().startsWith("too long for 1 KB")) << refused->toolTip().toStdString();
+    EXPECT_TRUE(refused->toolTip().startsWith("1 KB is too small for this file")) << refused->toolTip().toStdString();
     EXPECT_EQ(List()->item(1, SourceFilesPage::kTargetColumn)->text(), "3gp");
 }
 
