@@ -55,6 +55,12 @@ LoudnessGain made_up_for_limiting(const LoudnessGain& gain, const LoudnessReadin
     return result;
 }
 
+LoudnessGain made_up_for_coding(const LoudnessGain& gain, const LoudnessReading& measured, double coded, double target,
+                                double ceiling) {
+    if (measured.integrated < kSilence || coded < kSilence) return gain;
+    return capped(gain.gain + target - coded, ceiling + kMostLimiting + kMostMakeUp - measured.true_peak);
+}
+
 std::string shortfall_text(const LoudnessGain& gain) {
     if (gain.short_of_target < kAudibleShortfall) return {};
     const long raised = std::lround(gain.gain);

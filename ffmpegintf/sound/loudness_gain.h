@@ -23,11 +23,19 @@ LoudnessGain loudness_gain(const LoudnessReading& measured, double target, doubl
 LoudnessGain made_up_for_limiting(const LoudnessGain& gain, const LoudnessReading& measured, double levelled,
                                   double target, double ceiling);
 
+// The gain once more after the sound, levelled with `gain`, came to `coded` (LUFS) through the
+// encoder and its decoder: a speech coder drops what it cannot model (noise, the top of the band),
+// by a decibel on speech and by ten on a noisy film mix. It is made up for as far as the limiter
+// allows, and the rest is a shortfall the row names.
+LoudnessGain made_up_for_coding(const LoudnessGain& gain, const LoudnessReading& measured, double coded, double target,
+                                double ceiling);
+
 // The row's words for a sound that could not reach its target, "" when it did: "sound raised
 // 12 dB, 3 dB short of the target".
 std::string shortfall_text(const LoudnessGain& gain);
 
-// The loudness (dB) an encoder's coding takes from the sound, which the gain makes up for.
+// The loudness (dB) an encoder's coding takes from speech, which the gain makes up for where the
+// coded sound cannot be measured.
 double coding_loss(AVCodecID encoder);
 
 // The limiter's ceiling on samples for an encoder (dBFS): below the true-peak ceiling by what the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "files/output_open.h"
+#include "sound/coded_loudness.h"
 #include "sound/loudness_gain.h"
 #include "sound/loudness_survey.h"
 
@@ -37,27 +38,42 @@ const SourceStream* sound_of_first_pass(const TranscodeRun& run) {
 
 double decibels_to_linear(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
-// The loudness the surveyed samples come to through the gain and the limiter.
-double levelled_loudness(const SurveyResult& survey, double gain, double ceiling, int channels, int rate) {
+// The surveyed samples through the gain and the limiter.
+std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, double ceiling, int channels, int rate) {
     LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), channels, rate);
-    LoudnessMeter meter;
+    std::vector<int16_t> levelled;
+    levelled.reserve(survey.samples.size());
     constexpr int kBlock = 4096;
     const int total = static_cast<int>(survey.samples.size() / channels);
     for (int at = 0; at <= total; at += kBlock) {
         const int count = std::min(kBlock, total - at);
-        const std::vector<uint8_t>& levelled =
+        const std::vector<uint8_t>& block =
             count > 0 ? leveller.level(reinterpret_cast<const uint8_t*>(survey.samples.data() + static_cast<size_t>(at) * channels), count)
                       : leveller.level(nullptr, 0);
-        meter.add_s16(reinterpret_cast<const int16_t*>(levelled.data()), static_cast<int>(levelled.size() / (2 * channels)),
-                      channels, rate);
+        const auto* first = reinterpret_cast<const int16_t*>(block.data());
+        levelled.insert(levelled.end(), first, first + block.size() / sizeof(int16_t));
     }
+    return levelled;
+}
+
+double loudness_of(const std::vector<int16_t>& samples, int channels, int rate) {
+    LoudnessMeter meter;
+    meter.add_s16(samples.data(), static_cast<int>(samples.size() / channels), channels, rate);
     return meter.finish().integrated;
 }
 
+// A speech coder's encoder, whose coding changes the loudness.
+const AVCodec* speech_coder(AVCodecID encoder) {
+    if (coding_loss(encoder) <= 0) return nullptr;
+    const AVCodec* named = find_encoder_by_job_name(engine.acodec.c_str());
+    return named && named->id == encoder ? named : avcodec_find_encoder(encoder);
+}
+
+// `bit_rate` is the encoder's (0: not known yet, as in a first pass without sound).
 LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, int channels, int rate,
-                           AVCodecID encoder) {
+                           AVCodecID encoder, int64_t bit_rate) {
     const double ceiling = limiter_ceiling(encoder);
-    const double target = engine.loudness + coding_loss(encoder);
+    const AVCodec* coder = speech_coder(encoder);
     const AVFormatContext* input = run.inputs[source.file_index]->ctx.get();
     const char* url = input->url ? input->url : "";
     if (!*url || strncmp(url, "pipe:", 5) == 0)
@@ -78,10 +94,21 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
         return {};
     }
     const LoudnessReading& reading = result->reading;
+    const bool kept = !result->samples.empty();
+    // Without the samples to code, a speech coder's usual loss is made up for beforehand.
+    const double target = engine.loudness + (coder && !kept ? coding_loss(encoder) : 0.0);
     LoudnessGain gain = loudness_gain(reading, target, ceiling);
-    if (!result->samples.empty() && gain.gain > 0)
-        gain = made_up_for_limiting(gain, reading, levelled_loudness(*result, gain.gain, ceiling, channels, rate),
-                                    target, ceiling);
+    if (kept && gain.gain > 0) {
+        const std::vector<int16_t> levelled = levelled_samples(*result, gain.gain, ceiling, channels, rate);
+        gain = made_up_for_limiting(gain, reading, loudness_of(levelled, channels, rate), target, ceiling);
+    }
+    if (kept && coder) {
+        const std::vector<int16_t> levelled = levelled_samples(*result, gain.gain, ceiling, channels, rate);
+        constexpr int64_t kUsualSpeechRate = 12200;
+        if (const std::optional<double> coded =
+                coded_loudness(levelled, channels, rate, coder, bit_rate > 0 ? bit_rate : kUsualSpeechRate))
+            gain = made_up_for_coding(gain, reading, *coded, target, ceiling);
+    }
     engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %.1f dBTP)\n", gain.gain,
                       reading.integrated, reading.true_peak);
     if (const std::string shortfall = shortfall_text(gain); !shortfall.empty())
@@ -100,7 +127,7 @@ void set_up_loudness(TranscodeRun& run) {
         const SourceStream* source = engine.pass == 1 && !gain_given() ? sound_of_first_pass(run) : nullptr;
         const AVCodec* encoder = find_encoder_by_job_name(engine.acodec.c_str());
         if (source && engine.loudness != 0.0f)
-            measured_gain(run, *source, std::max(engine.ac, 1), engine.ar, encoder ? encoder->id : AV_CODEC_ID_NONE);
+            measured_gain(run, *source, std::max(engine.ac, 1), engine.ar, encoder ? encoder->id : AV_CODEC_ID_NONE, 0);
         return;
     }
     const int channels = std::max(target->enc->ch_layout.nb_channels, 1);
@@ -109,7 +136,9 @@ void set_up_loudness(TranscodeRun& run) {
     double gain = engine.loudness_gain;
     if (!gain_given())
         gain = engine.loudness != 0.0f
-                   ? measured_gain(run, run.sources[target->source], channels, rate, target->enc->codec_id).gain
+                   ? measured_gain(run, run.sources[target->source], channels, rate, target->enc->codec_id,
+                                   target->enc->bit_rate)
+                         .gain
                    : 0.0;
     // The volume setting is the user's own change, on top of the even loudness.
     const double linear = decibels_to_linear(gain) * engine.vol / 256.0;

@@ -66,6 +66,30 @@ TEST_P(LoudnessTarget, ReachedWithTruePeakUnderCeiling) {
 INSTANTIATE_TEST_SUITE_P(QuietAndFullScale, LoudnessTarget,
                          testing::Combine(testing::Values(0, 1), testing::Values(0, 1)));
 
+// The speech coder keeps little of a noisy film mix: the sound is measured as it comes out of the
+// coder, and where the limiter cannot make up for what the coder dropped, the shortfall the run
+// names is the one the decoded file has.
+TEST(LoudnessTarget, ThroughTheSpeechCoderReachedOrItsShortfallNamed) {
+    const Target amr{"3gp", {"-acodec", "amr_nb", "-ar", "8000", "-ab", "12.200k", "-ac", "1"},
+                     {"-vcodec", "mpeg4", "-r", "15", "-b", "100k", "-s", "176x144"}};
+    for (const Source& source : {Source{"film_mix", film_sound()}, Source{"full_scale_music", music_sound()}}) {
+        SCOPED_TRACE(source.name);
+        TempDir dir;
+        const std::string output = dir.file("levelled.3gp");
+
+        const ProcessResult result = run_cvtr(arguments(source_clip(source), amr, {"-loudness", "-16"}, output));
+
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::optional<LoudnessReading> reading = decoded_loudness(output);
+        ASSERT_TRUE(reading);
+        double short_by = 0;
+        if (const size_t named = result.err.find(" dB short of the target"); named != std::string::npos)
+            short_by = std::stod(result.err.substr(result.err.rfind(", ", named) + 2));
+        EXPECT_NEAR(reading->integrated, -16.0 - short_by, 1.5) << result.err;
+        EXPECT_LE(reading->true_peak, -1.0);
+    }
+}
+
 // A gain measured by an earlier pass is taken as it is, and the volume setting still applies on
 // top of it: -6 dB of volume with the gain that reaches the target leaves the sound 6 dB under.
 TEST(LoudnessGain, GivenGainAndVolumeApplyOnTop) {
