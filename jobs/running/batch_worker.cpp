@@ -58,8 +58,10 @@ struct RunningJob {
     std::string temporary;
     Clock::time_point last_output = Clock::now();
     Clock::time_point last_advance = Clock::now();
-    // The temporary file's size at the last look, and when it last grew.
+    // The temporary file's size at the last look, when that was, and when it last grew (as far as
+    // the looks tell: some time after the look before).
     long long file_size = 0;
+    Clock::time_point last_look = Clock::now();
     Clock::time_point last_growth = Clock::now();
     long advances = 0;
     Watchdog stopped_by = Watchdog::Quiet;
@@ -287,10 +289,13 @@ private:
         const auto watchdog = std::chrono::seconds(options_.watchdog_seconds);
         for (const auto& running : running_) {
             if (running->stopped_by != Watchdog::Quiet) continue;
+            // Growth seen now happened after the last look, perhaps before the last status line:
+            // a file begun just before it is no file that kept growing without one.
             if (const long long size = file_size(running->temporary); size != running->file_size) {
                 running->file_size = size;
-                running->last_growth = now;
+                running->last_growth = running->last_look;
             }
+            running->last_look = now;
             const bool quiet = now - running->last_output >= watchdog;
             if (quiet && now - running->last_growth >= watchdog)
                 running->stopped_by = Watchdog::Silent;
@@ -350,6 +355,7 @@ private:
         running.last_advance = running.last_output;
         running.file_size = file_size(running.temporary);
         running.last_growth = running.last_output;
+        running.last_look = running.last_output;
         return true;
     }
 
