@@ -19,24 +19,12 @@
 #include "black_bar_search.h"
 #include "planning/command_builder.h"
 #include "running/batch_worker.h"
+#include "silent_view.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-class SilentView : public BatchView {
-public:
-    void SetCellText(int, int, const std::string&) override {}
-    void ShowCellProgress(int, int) override {}
-    void SetCellProgress(int, int, int) override {}
-    void HideCellProgress(int, int) override {}
-    void ShowJobFailure(int, const std::string&) override {}
-    void ShowJobWarning(int, const std::string&) override {}
-    void ShowBatchProgress(const BatchProgress&) override {}
-    void EnableBack(bool) override {}
-    void EnableFinish(bool) override {}
-};
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

@@ -28,6 +28,7 @@
 #include "planning/command_builder.h"
 #include "media_probe.h"
 #include "planning/size_limit.h"
+#include "silent_view.h"
 
 namespace {
 
@@ -42,19 +43,6 @@ constexpr Scene kScenes[] = {{"still", BenchScene::Still},
                              {"slow pan", BenchScene::SlowPan},
                              {"fast motion", BenchScene::FastMotion},
                              {"noise", BenchScene::Noise}};
-
-class SilentView : public BatchView {
-public:
-    void SetCellText(int, int, const std::string&) override {}
-    void ShowCellProgress(int, int) override {}
-    void SetCellProgress(int, int, int) override {}
-    void HideCellProgress(int, int) override {}
-    void ShowJobFailure(int, const std::string&) override {}
-    void ShowJobWarning(int, const std::string&) override {}
-    void ShowBatchProgress(const BatchProgress&) override {}
-    void EnableBack(bool) override {}
-    void EnableFinish(bool) override {}
-};
 
 struct Run {
     JobResult result;
