@@ -39,8 +39,9 @@ const SourceStream* sound_of_first_pass(const TranscodeRun& run) {
 double decibels_to_linear(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
 // The surveyed samples through the gain and the limiter.
-std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, double ceiling, int channels, int rate) {
-    LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), channels, rate);
+std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, double ceiling, double release_ms,
+                                      int channels, int rate) {
+    LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), release_ms, channels, rate);
     std::vector<int16_t> levelled;
     levelled.reserve(survey.samples.size());
     constexpr int kBlock = 4096;
@@ -56,10 +57,10 @@ std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, d
     return levelled;
 }
 
-double loudness_of(const std::vector<int16_t>& samples, int channels, int rate) {
-    LoudnessMeter meter;
+LoudnessReading loudness_of(const std::vector<int16_t>& samples, int channels, int rate) {
+    LoudnessMeter meter(LoudnessMeter::Reads::LoudnessOnly);
     meter.add_s16(samples.data(), static_cast<int>(samples.size() / channels), channels, rate);
-    return meter.finish().integrated;
+    return meter.finish();
 }
 
 // A speech coder's encoder, whose coding changes the loudness.
@@ -98,16 +99,36 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
     // Without the samples to code, a speech coder's usual loss is made up for beforehand.
     const double target = engine.loudness + (coder && !kept ? coding_loss(encoder) : 0.0);
     LoudnessGain gain = loudness_gain(reading, target, ceiling);
-    if (kept && gain.gain > 0) {
-        const std::vector<int16_t> levelled = levelled_samples(*result, gain.gain, ceiling, channels, rate);
-        gain = made_up_for_limiting(gain, reading, loudness_of(levelled, channels, rate), target, ceiling);
-    }
+    const double release = limiter_release_ms(encoder);
+    constexpr int64_t kUsualSpeechRate = 12200;
+    const int64_t coder_rate = bit_rate > 0 ? bit_rate : kUsualSpeechRate;
+    const LoudnessTrial levelled = [&](double tried) -> std::optional<LoudnessReading> {
+        return loudness_of(levelled_samples(*result, tried, ceiling, release, channels, rate), channels, rate);
+    };
+    // Coding is the dear part of a trial: the sound is coded once, near the gain the limiter alone
+    // would want, and later trials take off what the coder dropped there and keep the peak its
+    // coding lifted.
+    std::optional<LoudnessReading> coded_once;
+    double coding_drop = 0.0;
+    const LoudnessTrial coded = [&](double tried) -> std::optional<LoudnessReading> {
+        std::optional<LoudnessReading> reached = levelled(tried);
+        if (!reached) return std::nullopt;
+        if (!coded_once) {
+            coded_once = coded_loudness(levelled_samples(*result, tried, ceiling, release, channels, rate), channels,
+                                        rate, coder, coder_rate);
+            if (!coded_once) return std::nullopt;
+            coding_drop = reached->integrated - coded_once->integrated;
+        }
+        reached->integrated -= coding_drop;
+        reached->true_peak = coded_once->true_peak;
+        return reached;
+    };
+    constexpr int kTries = 3;
     if (kept && coder) {
-        const std::vector<int16_t> levelled = levelled_samples(*result, gain.gain, ceiling, channels, rate);
-        constexpr int64_t kUsualSpeechRate = 12200;
-        if (const std::optional<double> coded =
-                coded_loudness(levelled, channels, rate, coder, bit_rate > 0 ? bit_rate : kUsualSpeechRate))
-            gain = made_up_for_coding(gain, reading, *coded, target, ceiling);
+        gain = tried_gain(gain, reading, target + coding_loss(encoder), ceiling, kTries, levelled);
+        gain = tried_gain(gain, reading, target, ceiling, kTries, coded);
+    } else if (kept && gain.gain > 0) {
+        gain = tried_gain(gain, reading, target, ceiling, 1, levelled);
     }
     engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %.1f dBTP)\n", gain.gain,
                       reading.integrated, reading.true_peak);
@@ -142,6 +163,7 @@ void set_up_loudness(TranscodeRun& run) {
                    : 0.0;
     // The volume setting is the user's own change, on top of the even loudness.
     const double linear = decibels_to_linear(gain) * engine.vol / 256.0;
-    target->leveller = std::make_unique<LoudnessLeveller>(linear, decibels_to_linear(ceiling), channels, rate);
+    target->leveller = std::make_unique<LoudnessLeveller>(linear, decibels_to_linear(ceiling),
+                                                          limiter_release_ms(target->enc->codec_id), channels, rate);
     if (!target->leveller->ok()) engine_fatal(1, "-loudness: the loudness filters could not be made\n");
 }

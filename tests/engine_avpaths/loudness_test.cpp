@@ -68,16 +68,22 @@ INSTANTIATE_TEST_SUITE_P(QuietAndFullScale, LoudnessTarget,
 
 // The speech coder keeps little of a noisy film mix: the sound is measured as it comes out of the
 // coder, and where the limiter cannot make up for what the coder dropped, the shortfall the run
-// names is the one the decoded file has.
+// names is the one the decoded file has. Speech, what the coder is made for, reaches the target
+// although the coder lifts its peaks anew.
 TEST(LoudnessTarget, ThroughTheSpeechCoderReachedOrItsShortfallNamed) {
     const Target amr{"3gp", {"-acodec", "amr_nb", "-ar", "8000", "-ab", "12.200k", "-ac", "1"},
                      {"-vcodec", "mpeg4", "-r", "15", "-b", "100k", "-s", "176x144"}};
-    for (const Source& source : {Source{"film_mix", film_sound()}, Source{"full_scale_music", music_sound()}}) {
-        SCOPED_TRACE(source.name);
+    struct Case {
+        Source source;
+        bool reaches;
+    };
+    for (const Case& c : {Case{{"film_mix", film_sound()}, false}, Case{{"full_scale_music", music_sound()}, true},
+                          Case{{"quiet_speech", speech_sound(0.154)}, true}}) {
+        SCOPED_TRACE(c.source.name);
         TempDir dir;
         const std::string output = dir.file("levelled.3gp");
 
-        const ProcessResult result = run_cvtr(arguments(source_clip(source), amr, {"-loudness", "-16"}, output));
+        const ProcessResult result = run_cvtr(arguments(source_clip(c.source), amr, {"-loudness", "-16"}, output));
 
         ASSERT_EQ(result.status, 0) << result.err;
         const std::optional<LoudnessReading> reading = decoded_loudness(output);
@@ -86,6 +92,7 @@ TEST(LoudnessTarget, ThroughTheSpeechCoderReachedOrItsShortfallNamed) {
         if (const size_t named = result.err.find(" dB short of the target"); named != std::string::npos)
             short_by = std::stod(result.err.substr(result.err.rfind(", ", named) + 2));
         EXPECT_NEAR(reading->integrated, -16.0 - short_by, 1.5) << result.err;
+        if (c.reaches) EXPECT_NEAR(reading->integrated, -16.0, 1.0) << result.err;
         EXPECT_LE(reading->true_peak, -1.0);
     }
 }
