@@ -65,7 +65,6 @@ LoudnessGain tried_gain(const LoudnessGain& first, const LoudnessReading& measur
     double gain = first.gain, slope = 1.0;
     std::optional<LoudnessReading> last;
     double last_gain = 0.0;
-    std::optional<LoudnessGain> best;  // the tried gain that came nearest, its peak under the ceiling
     for (int tried = 0; tried < tries; ++tried) {
         const std::optional<LoudnessReading> reached = trial(gain);
         if (!reached || reached->integrated < kSilence) break;
@@ -75,22 +74,12 @@ LoudnessGain tried_gain(const LoudnessGain& first, const LoudnessReading& measur
         last_gain = gain;
         last = reached;
         const double over = reached->true_peak - (kTruePeakCeiling - kPeakMargin);
-        if (over > 0) {
-            most = std::min(most, gain - over);
-        } else if (!best || std::abs(target - reached->integrated) < std::abs(best->short_of_target)) {
-            best = LoudnessGain{gain, target - reached->integrated};
-        }
+        if (over > 0) most = std::min(most, gain - over);
         if (over <= 0 && std::abs(target - reached->integrated) < kCloseEnough) break;
-        const double next = std::min(gain + (target - reached->integrated) / slope, most);
-        if (std::abs(next - gain) < 0.05) break;
-        gain = next;
+        gain = std::min(gain + (target - reached->integrated) / slope, most);
+        if (std::abs(gain - last_gain) < 0.05) break;
     }
     if (!last) return first;
-    if (tries > 1) {
-        if (!best) return LoudnessGain{std::min(gain, most), 0.0};
-        best->short_of_target = std::max(0.0, best->short_of_target);
-        return *best;
-    }
     const double foreseen = last->integrated + slope * (gain - last_gain);
     return LoudnessGain{gain, std::max(0.0, target - foreseen)};
 }

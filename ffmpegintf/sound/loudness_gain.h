@@ -27,9 +27,8 @@ using LoudnessTrial = std::function<std::optional<LoudnessReading>(double gain)>
 // The gain once more after trying it up to `tries` times, each try correcting the gain by what the
 // last one missed: the limiter takes some of the loudness with the peaks and a speech coder drops
 // what it cannot model, and the gain makes up for both, a little past the limit loudness_gain()
-// keeps to. A try whose true peak passes the ceiling is not taken, and the next stays under it.
-// With more than one try, the gain is one that was tried and its shortfall the one that try had;
-// with one, the gain is corrected once more and its shortfall foreseen.
+// keeps to. A try whose true peak passes the ceiling lowers the gain by as much. The shortfall is
+// what the tries foresee the sound to stay under the target.
 LoudnessGain tried_gain(const LoudnessGain& first, const LoudnessReading& measured, double target, double ceiling,
                         int tries, const LoudnessTrial& trial);
 

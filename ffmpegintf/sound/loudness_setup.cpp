@@ -8,6 +8,7 @@
 #include "sound/coded_loudness.h"
 #include "sound/loudness_gain.h"
 #include "sound/loudness_survey.h"
+#include "sound/trial_part.h"
 
 namespace {
 
@@ -39,17 +40,17 @@ const SourceStream* sound_of_first_pass(const TranscodeRun& run) {
 double decibels_to_linear(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
 // The surveyed samples through the gain and the limiter.
-std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, double ceiling, double release_ms,
-                                      int channels, int rate) {
+std::vector<int16_t> levelled_samples(const std::vector<int16_t>& samples, double gain, double ceiling,
+                                      double release_ms, int channels, int rate) {
     LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), release_ms, channels, rate);
     std::vector<int16_t> levelled;
-    levelled.reserve(survey.samples.size());
+    levelled.reserve(samples.size());
     constexpr int kBlock = 4096;
-    const int total = static_cast<int>(survey.samples.size() / channels);
+    const int total = static_cast<int>(samples.size() / channels);
     for (int at = 0; at <= total; at += kBlock) {
         const int count = std::min(kBlock, total - at);
         const std::vector<uint8_t>& block =
-            count > 0 ? leveller.level(reinterpret_cast<const uint8_t*>(survey.samples.data() + static_cast<size_t>(at) * channels), count)
+            count > 0 ? leveller.level(reinterpret_cast<const uint8_t*>(samples.data() + static_cast<size_t>(at) * channels), count)
                       : leveller.level(nullptr, 0);
         const auto* first = reinterpret_cast<const int16_t*>(block.data());
         levelled.insert(levelled.end(), first, first + block.size() / sizeof(int16_t));
@@ -102,8 +103,14 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
     const double release = limiter_release_ms(encoder);
     constexpr int64_t kUsualSpeechRate = 12200;
     const int64_t coder_rate = bit_rate > 0 ? bit_rate : kUsualSpeechRate;
+    // A long sound is tried on a part; what the part measures apart from the whole is added back.
+    const std::vector<int16_t> part = kept ? trial_part(result->samples, channels, rate) : std::vector<int16_t>{};
+    const double part_offset =
+        part.size() == result->samples.size() ? 0.0 : reading.integrated - loudness_of(part, channels, rate).integrated;
     const LoudnessTrial levelled = [&](double tried) -> std::optional<LoudnessReading> {
-        return loudness_of(levelled_samples(*result, tried, ceiling, release, channels, rate), channels, rate);
+        LoudnessReading reached = loudness_of(levelled_samples(part, tried, ceiling, release, channels, rate), channels, rate);
+        reached.integrated += part_offset;
+        return reached;
     };
     // Coding is the dear part of a trial: the sound is coded once, near the gain the limiter alone
     // would want, and later trials take off what the coder dropped there and keep the peak its
@@ -114,21 +121,24 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
         std::optional<LoudnessReading> reached = levelled(tried);
         if (!reached) return std::nullopt;
         if (!coded_once) {
-            coded_once = coded_loudness(levelled_samples(*result, tried, ceiling, release, channels, rate), channels,
-                                        rate, coder, coder_rate);
+            coded_once = coded_loudness(levelled_samples(part, tried, ceiling, release, channels, rate), channels, rate,
+                                        coder, coder_rate);
             if (!coded_once) return std::nullopt;
+            coded_once->integrated += part_offset;
             coding_drop = reached->integrated - coded_once->integrated;
         }
         reached->integrated -= coding_drop;
         reached->true_peak = coded_once->true_peak;
         return reached;
     };
+    // Each try lands nearer: after the first the gain is corrected by how much loudness a decibel
+    // of it added.
     constexpr int kTries = 3;
     if (kept && coder) {
         gain = tried_gain(gain, reading, target + coding_loss(encoder), ceiling, kTries, levelled);
         gain = tried_gain(gain, reading, target, ceiling, kTries, coded);
     } else if (kept && gain.gain > 0) {
-        gain = tried_gain(gain, reading, target, ceiling, 1, levelled);
+        gain = tried_gain(gain, reading, target, ceiling, 2, levelled);
     }
     engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %.1f dBTP)\n", gain.gain,
                       reading.integrated, reading.true_peak);

@@ -2,10 +2,13 @@
 // their true peak under -1 dBTP, measured on the decoded output with the filter library's meter.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "decoded_loudness.h"
 #include "fixtures.h"
 #include "loudness_sounds.h"
 #include "run_process.h"
+#include "sound/trial_part.h"
 #include "temp_dir.h"
 
 namespace {
@@ -92,7 +95,9 @@ TEST(LoudnessTarget, ThroughTheSpeechCoderReachedOrItsShortfallNamed) {
         if (const size_t named = result.err.find(" dB short of the target"); named != std::string::npos)
             short_by = std::stod(result.err.substr(result.err.rfind(", ", named) + 2));
         EXPECT_NEAR(reading->integrated, -16.0 - short_by, 1.5) << result.err;
-        if (c.reaches) EXPECT_NEAR(reading->integrated, -16.0, 1.0) << result.err;
+        if (c.reaches) {
+            EXPECT_NEAR(reading->integrated, -16.0, 1.0) << result.err;
+        }
         EXPECT_LE(reading->true_peak, -1.0);
     }
 }
@@ -121,3 +126,20 @@ TEST(LoudnessGain, GivenGainAndVolumeApplyOnTop) {
 }
 
 }  // namespace
+
+// A long sound is tried on blocks spread over all of it, a short one whole.
+TEST(TrialPart, LongSoundTriedOnBlocksSpreadOverIt) {
+    constexpr int kRate = 100;  // samples a second, so that each sample can hold its own index
+    std::vector<int16_t> short_sound(static_cast<size_t>(kWholeTrialSeconds * kRate)), long_sound(100 * kRate);
+    std::iota(short_sound.begin(), short_sound.end(), int16_t{0});
+    std::iota(long_sound.begin(), long_sound.end(), int16_t{0});
+
+    EXPECT_EQ(trial_part(short_sound, 1, kRate), short_sound);
+    const std::vector<int16_t> part = trial_part(long_sound, 1, kRate);
+    const auto block = static_cast<size_t>(kTrialBlockSeconds * kRate);
+    ASSERT_EQ(part.size(), static_cast<size_t>(kWholeTrialSeconds / kTrialBlockSeconds) * block);
+    EXPECT_EQ(part.front(), 0);
+    for (size_t at = 0; at < part.size(); at += block)
+        EXPECT_EQ(part[at + block - 1], part[at] + static_cast<int>(block) - 1) << "a block is cut at " << at;
+    EXPECT_GT(part[part.size() - block], 75 * kRate) << "the blocks end before the sound's last quarter";
+}
