@@ -72,7 +72,8 @@ void time_run(const Job& job, Timing& timing) {
         std::vector<std::string> args = job[pass];
         std::replace(args.begin(), args.end(), std::string(kGivenGain), gain);
         const ProcessResult result = run_cvtr(args);
-        timing.err = result.err;
+        // The first pass names a shortfall, as it does for the batch's row.
+        timing.err = pass == 0 ? result.err : timing.err + result.err;
         if (result.status != 0) {
             std::fprintf(stderr, "cvtr failed:\n%s\n", result.err.c_str());
             timing.ok = false;
@@ -107,7 +108,8 @@ Job job_of(std::vector<std::string> args, const std::string& output, bool levell
         first.insert(first.end(), {"-loudness", "-16"});
         second.insert(second.end(), {"-loudness", "-16", "-loudness_gain", kGivenGain});
     }
-    first.insert(first.end(), {"-y", output + ".first"});
+    const size_t dot = output.rfind('.');
+    first.insert(first.end(), {"-y", output.substr(0, dot) + "-first" + output.substr(dot)});
     second.insert(second.end(), {"-y", output});
     return {first, second};
 }

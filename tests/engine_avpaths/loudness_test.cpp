@@ -2,12 +2,14 @@
 // their true peak under -1 dBTP, measured on the decoded output with the filter library's meter.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "decoded_loudness.h"
 #include "fixtures.h"
 #include "loudness_sounds.h"
 #include "run_process.h"
+#include "sound/loudest_true_peak.h"
 #include "sound/trial_part.h"
 #include "temp_dir.h"
 
@@ -142,4 +144,26 @@ TEST(TrialPart, LongSoundTriedOnBlocksSpreadOverIt) {
     for (size_t at = 0; at < part.size(); at += block)
         EXPECT_EQ(part[at + block - 1], part[at] + static_cast<int>(block) - 1) << "a block is cut at " << at;
     EXPECT_GT(part[part.size() - block], 75 * kRate) << "the blocks end before the sound's last quarter";
+}
+
+// The true peak found over the loudest parts alone is the one the meter finds over the whole sound.
+TEST(LoudestTruePeak, SameAsOverTheWholeSound) {
+    struct Case {
+        const char* name;
+        SoundShape sound;
+        int rate;
+    };
+    for (const Case& c : {Case{"speech", speech_sound(0.5), 8000}, Case{"music", music_sound(), 22050},
+                          Case{"film", film_sound(), 8000}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int kChannels = 2;
+        std::vector<int16_t> samples;
+        for (long long at = 0; at < 12LL * c.rate; ++at)
+            for (int channel = 0; channel < kChannels; ++channel)
+                samples.push_back(static_cast<int16_t>(std::lround(32767 * 0.9 * c.sound(at, channel, c.rate))));
+        LoudnessMeter whole;
+        whole.add_s16(samples.data(), static_cast<int>(samples.size() / kChannels), kChannels, c.rate);
+
+        EXPECT_NEAR(loudest_true_peak(samples, kChannels, c.rate), whole.finish().true_peak, 0.05);
+    }
 }
