@@ -102,8 +102,10 @@ Job job_of(std::vector<std::string> args, const std::string& output, bool levell
         return {args};
     }
     std::vector<std::string> first = args, second = args;
-    first.insert(first.end(), {"-pass", "1", "-passlogfile", statistics, "-an"});
-    second.insert(second.end(), {"-pass", "2", "-passlogfile", statistics});
+    // The H.264 encoder keeps its own statistics, by default in the working folder.
+    const std::string h264_statistics = statistics + ".h264";
+    first.insert(first.end(), {"-pass", "1", "-passlogfile", statistics, "-stats", h264_statistics, "-an"});
+    second.insert(second.end(), {"-pass", "2", "-passlogfile", statistics, "-stats", h264_statistics});
     if (levelled) {
         first.insert(first.end(), {"-loudness", "-16"});
         second.insert(second.end(), {"-loudness", "-16", "-loudness_gain", kGivenGain});
