@@ -37,7 +37,7 @@ void drain(AVCodecContext* encoder, AVCodecContext* decoder, AVPacket* packet, A
 
 }  // namespace
 
-std::optional<double> coded_loudness(const std::vector<int16_t>& samples, int channels, int rate, const AVCodec* codec,
+std::optional<LoudnessReading> coded_loudness(const std::vector<int16_t>& samples, int channels, int rate, const AVCodec* codec,
                                      int64_t bit_rate) {
     if (!codec || channels <= 0 || rate <= 0 || samples.empty()) return std::nullopt;
     bool takes_s16 = false;
@@ -73,5 +73,5 @@ std::optional<double> coded_loudness(const std::vector<int16_t>& samples, int ch
     if (avcodec_send_frame(encoder.get(), nullptr) >= 0)
         drain(encoder.get(), decoder.get(), packet.get(), decoded.get(), meter, measured);
     if (!measured) return std::nullopt;
-    return meter.finish().integrated;
+    return meter.finish();
 }

@@ -2,6 +2,8 @@
 // behind it can hold the peaks without being heard.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "sound/loudness_meter.h"
@@ -17,18 +19,18 @@ struct LoudnessGain {
 // `ceiling` is the limiter's (dBFS, limiter_ceiling()).
 LoudnessGain loudness_gain(const LoudnessReading& measured, double target, double ceiling);
 
-// The gain once more after `gain` was tried through the limiter and the sound came to
-// `levelled` (LUFS): the limiter took some of the loudness with the peaks, and the gain makes
-// up for it, a little past the limit loudness_gain() keeps to.
-LoudnessGain made_up_for_limiting(const LoudnessGain& gain, const LoudnessReading& measured, double levelled,
-                                  double target, double ceiling);
+// A trial of a gain (dB): the loudness the sound comes to once levelled by it, and coded and
+// decoded again where the encoder changes it (there with its true peak as well, which the coding
+// lifts anew); nothing when it cannot be measured.
+using LoudnessTrial = std::function<std::optional<LoudnessReading>(double gain)>;
 
-// The gain once more after the sound, levelled with `gain`, came to `coded` (LUFS) through the
-// encoder and its decoder: a speech coder drops what it cannot model (noise, the top of the band),
-// by a decibel on speech and by ten on a noisy film mix. It is made up for as far as the limiter
-// allows, and the rest is a shortfall the row names.
-LoudnessGain made_up_for_coding(const LoudnessGain& gain, const LoudnessReading& measured, double coded, double target,
-                                double ceiling);
+// The gain once more after trying it up to `tries` times, each try correcting the gain by what the
+// last one missed: the limiter takes some of the loudness with the peaks and a speech coder drops
+// what it cannot model, and the gain makes up for both, a little past the limit loudness_gain()
+// keeps to. A try whose true peak passes the ceiling lowers the gain by as much. The shortfall is
+// what the tries foresee the sound to stay under the target.
+LoudnessGain tried_gain(const LoudnessGain& first, const LoudnessReading& measured, double target, double ceiling,
+                        int tries, const LoudnessTrial& trial);
 
 // The row's words for a sound that could not reach its target, "" when it did: "sound raised
 // 12 dB, 3 dB short of the target".
@@ -37,6 +39,9 @@ std::string shortfall_text(const LoudnessGain& gain);
 // The loudness (dB) an encoder's coding takes from speech, which the gain makes up for where the
 // coded sound cannot be measured.
 double coding_loss(AVCodecID encoder);
+
+// How long the limiter takes to let go after a peak for an encoder (ms).
+double limiter_release_ms(AVCodecID encoder);
 
 // The limiter's ceiling on samples for an encoder (dBFS): below the true-peak ceiling by what the
 // encoder and the peaks between samples may add.

@@ -10,15 +10,12 @@ extern "C" {
 
 namespace {
 
-// The limiter reacts to a peak this many milliseconds ahead of it, and lets go over this many:
-// slow enough that speech under it does not flutter, fast enough that a loud burst does not
-// hold the sound down after it.
+// The limiter reacts to a peak this many milliseconds ahead of it.
 constexpr double kAttackMs = 5.0;
-constexpr double kReleaseMs = 150.0;
 
 }  // namespace
 
-LoudnessLeveller::LoudnessLeveller(double gain, double ceiling, int channels, int rate)
+LoudnessLeveller::LoudnessLeveller(double gain, double ceiling, double release_ms, int channels, int rate)
     : channels_(channels), rate_(rate) {
     FilterGraphPtr graph(avfilter_graph_alloc());
     if (!graph) return;
@@ -32,7 +29,7 @@ LoudnessLeveller::LoudnessLeveller(double gain, double ceiling, int channels, in
              rate, rate, layout_name);
     snprintf(gain_arguments, sizeof gain_arguments, "volume=%.9f:precision=double", gain);
     snprintf(limiter_arguments, sizeof limiter_arguments, "limit=%.9f:attack=%g:release=%g:level=0:latency=1",
-             ceiling, kAttackMs, kReleaseMs);
+             ceiling, kAttackMs, release_ms);
     snprintf(format_arguments, sizeof format_arguments, "sample_fmts=s16:sample_rates=%d:channel_layouts=%s", rate,
              layout_name);
     AVFilterContext *volume = nullptr, *limiter = nullptr, *format = nullptr;

@@ -10,10 +10,10 @@
 
 class LoudnessLeveller {
 public:
-    // `gain` is linear; `ceiling` the limiter's linear sample ceiling. Signed 16-bit interleaved
-    // samples in the default layout of `channels`, at `rate`. ok() is false when the library
-    // cannot make the filters.
-    LoudnessLeveller(double gain, double ceiling, int channels, int rate);
+    // `gain` is linear; `ceiling` the limiter's linear sample ceiling, `release_ms` how long it
+    // takes to let go after a peak. Signed 16-bit interleaved samples in the default layout of
+    // `channels`, at `rate`. ok() is false when the library cannot make the filters.
+    LoudnessLeveller(double gain, double ceiling, double release_ms, int channels, int rate);
     LoudnessLeveller(const LoudnessLeveller&) = delete;
     LoudnessLeveller& operator=(const LoudnessLeveller&) = delete;
 

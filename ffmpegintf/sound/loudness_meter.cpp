@@ -28,7 +28,7 @@ bool LoudnessMeter::open(const AVFrame* frame) {
     AVFilterContext* meter = nullptr;
     return avfilter_graph_create_filter(&source_, avfilter_get_by_name("abuffer"), "in", arguments, nullptr,
                                         graph_.get()) >= 0 &&
-           avfilter_graph_create_filter(&meter, avfilter_get_by_name("ebur128"), "meter", "metadata=1:peak=true",
+           avfilter_graph_create_filter(&meter, avfilter_get_by_name("ebur128"), "meter", reads_ == Reads::LoudnessOnly ? "metadata=1:peak=none" : "metadata=1:peak=true",
                                         nullptr, graph_.get()) >= 0 &&
            avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
                                         graph_.get()) >= 0 &&

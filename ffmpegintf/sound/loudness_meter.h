@@ -13,7 +13,11 @@ struct LoudnessReading {
 
 class LoudnessMeter {
 public:
-    LoudnessMeter() = default;
+    // Finding the true peak oversamples the sound and costs more than the loudness itself: a
+    // meter that is asked for the loudness alone leaves it out (its reading's true peak stays at
+    // the floor).
+    enum class Reads { LoudnessAndTruePeak, LoudnessOnly };
+    explicit LoudnessMeter(Reads reads = Reads::LoudnessAndTruePeak) : reads_(reads) {}
     ~LoudnessMeter();
     LoudnessMeter(const LoudnessMeter&) = delete;
     LoudnessMeter& operator=(const LoudnessMeter&) = delete;
@@ -37,6 +41,7 @@ private:
     FramePtr block_;
     FramePtr measured_;
     LoudnessReading reading_;
+    Reads reads_;
     bool failed_ = false;
     bool finished_ = false;
 };

@@ -8,6 +8,7 @@
 #include "sound/coded_loudness.h"
 #include "sound/loudness_gain.h"
 #include "sound/loudness_survey.h"
+#include "sound/trial_part.h"
 
 namespace {
 
@@ -39,16 +40,17 @@ const SourceStream* sound_of_first_pass(const TranscodeRun& run) {
 double decibels_to_linear(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
 // The surveyed samples through the gain and the limiter.
-std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, double ceiling, int channels, int rate) {
-    LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), channels, rate);
+std::vector<int16_t> levelled_samples(const std::vector<int16_t>& samples, double gain, double ceiling,
+                                      double release_ms, int channels, int rate) {
+    LoudnessLeveller leveller(decibels_to_linear(gain), decibels_to_linear(ceiling), release_ms, channels, rate);
     std::vector<int16_t> levelled;
-    levelled.reserve(survey.samples.size());
+    levelled.reserve(samples.size());
     constexpr int kBlock = 4096;
-    const int total = static_cast<int>(survey.samples.size() / channels);
+    const int total = static_cast<int>(samples.size() / channels);
     for (int at = 0; at <= total; at += kBlock) {
         const int count = std::min(kBlock, total - at);
         const std::vector<uint8_t>& block =
-            count > 0 ? leveller.level(reinterpret_cast<const uint8_t*>(survey.samples.data() + static_cast<size_t>(at) * channels), count)
+            count > 0 ? leveller.level(reinterpret_cast<const uint8_t*>(samples.data() + static_cast<size_t>(at) * channels), count)
                       : leveller.level(nullptr, 0);
         const auto* first = reinterpret_cast<const int16_t*>(block.data());
         levelled.insert(levelled.end(), first, first + block.size() / sizeof(int16_t));
@@ -56,10 +58,10 @@ std::vector<int16_t> levelled_samples(const SurveyResult& survey, double gain, d
     return levelled;
 }
 
-double loudness_of(const std::vector<int16_t>& samples, int channels, int rate) {
-    LoudnessMeter meter;
+LoudnessReading loudness_of(const std::vector<int16_t>& samples, int channels, int rate) {
+    LoudnessMeter meter(LoudnessMeter::Reads::LoudnessOnly);
     meter.add_s16(samples.data(), static_cast<int>(samples.size() / channels), channels, rate);
-    return meter.finish().integrated;
+    return meter.finish();
 }
 
 // A speech coder's encoder, whose coding changes the loudness.
@@ -98,16 +100,45 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
     // Without the samples to code, a speech coder's usual loss is made up for beforehand.
     const double target = engine.loudness + (coder && !kept ? coding_loss(encoder) : 0.0);
     LoudnessGain gain = loudness_gain(reading, target, ceiling);
-    if (kept && gain.gain > 0) {
-        const std::vector<int16_t> levelled = levelled_samples(*result, gain.gain, ceiling, channels, rate);
-        gain = made_up_for_limiting(gain, reading, loudness_of(levelled, channels, rate), target, ceiling);
-    }
+    const double release = limiter_release_ms(encoder);
+    constexpr int64_t kUsualSpeechRate = 12200;
+    const int64_t coder_rate = bit_rate > 0 ? bit_rate : kUsualSpeechRate;
+    // A long sound is tried on a part; what the part measures apart from the whole is added back.
+    const std::vector<int16_t> part = kept ? trial_part(result->samples, channels, rate) : std::vector<int16_t>{};
+    const double part_offset =
+        part.size() == result->samples.size() ? 0.0 : reading.integrated - loudness_of(part, channels, rate).integrated;
+    const LoudnessTrial levelled = [&](double tried) -> std::optional<LoudnessReading> {
+        LoudnessReading reached = loudness_of(levelled_samples(part, tried, ceiling, release, channels, rate), channels, rate);
+        reached.integrated += part_offset;
+        return reached;
+    };
+    // Coding is the dear part of a trial: the sound is coded once, near the gain the limiter alone
+    // would want, and later trials take off what the coder dropped there and keep the peak its
+    // coding lifted.
+    std::optional<LoudnessReading> coded_once;
+    double coding_drop = 0.0;
+    const LoudnessTrial coded = [&](double tried) -> std::optional<LoudnessReading> {
+        std::optional<LoudnessReading> reached = levelled(tried);
+        if (!reached) return std::nullopt;
+        if (!coded_once) {
+            coded_once = coded_loudness(levelled_samples(part, tried, ceiling, release, channels, rate), channels, rate,
+                                        coder, coder_rate);
+            if (!coded_once) return std::nullopt;
+            coded_once->integrated += part_offset;
+            coding_drop = reached->integrated - coded_once->integrated;
+        }
+        reached->integrated -= coding_drop;
+        reached->true_peak = coded_once->true_peak;
+        return reached;
+    };
+    // Each try lands nearer: after the first the gain is corrected by how much loudness a decibel
+    // of it added.
+    constexpr int kTries = 3;
     if (kept && coder) {
-        const std::vector<int16_t> levelled = levelled_samples(*result, gain.gain, ceiling, channels, rate);
-        constexpr int64_t kUsualSpeechRate = 12200;
-        if (const std::optional<double> coded =
-                coded_loudness(levelled, channels, rate, coder, bit_rate > 0 ? bit_rate : kUsualSpeechRate))
-            gain = made_up_for_coding(gain, reading, *coded, target, ceiling);
+        gain = tried_gain(gain, reading, target + coding_loss(encoder), ceiling, kTries, levelled);
+        gain = tried_gain(gain, reading, target, ceiling, kTries, coded);
+    } else if (kept && gain.gain > 0) {
+        gain = tried_gain(gain, reading, target, ceiling, 2, levelled);
     }
     engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %.1f dBTP)\n", gain.gain,
                       reading.integrated, reading.true_peak);
@@ -142,6 +173,7 @@ void set_up_loudness(TranscodeRun& run) {
                    : 0.0;
     // The volume setting is the user's own change, on top of the even loudness.
     const double linear = decibels_to_linear(gain) * engine.vol / 256.0;
-    target->leveller = std::make_unique<LoudnessLeveller>(linear, decibels_to_linear(ceiling), channels, rate);
+    target->leveller = std::make_unique<LoudnessLeveller>(linear, decibels_to_linear(ceiling),
+                                                          limiter_release_ms(target->enc->codec_id), channels, rate);
     if (!target->leveller->ok()) engine_fatal(1, "-loudness: the loudness filters could not be made\n");
 }

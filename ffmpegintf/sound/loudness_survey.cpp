@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "sound/loudest_true_peak.h"
 
 namespace {
 
@@ -110,7 +113,11 @@ std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
     if (!decoder || !packet || !frame) return std::nullopt;
     const AVRational time_base = input->streams[survey.stream_index]->time_base;
     SurveyConverter converter(survey);
-    LoudnessMeter meter;
+    // The loudness is measured as the sound comes; its true peak from the kept samples' loudest
+    // parts, and only when they grow too many to keep, by a meter of its own from there on.
+    LoudnessMeter meter(LoudnessMeter::Reads::LoudnessOnly);
+    std::optional<LoudnessMeter> peaks;
+    double kept_peak = LoudnessReading{}.true_peak;
     SurveyResult result;
     bool past = false, measured = false, keep = true;
     auto take_frames = [&] {
@@ -120,8 +127,13 @@ std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
                 const int16_t* samples = converter.convert(frame.get(), count);
                 if (samples && meter.add_s16(samples, count, survey.channels, survey.rate)) measured = true;
                 const size_t values = static_cast<size_t>(count) * survey.channels;
-                keep = keep && (result.samples.size() + values) * sizeof(int16_t) <= kMostKeptSurveyBytes;
+                if (keep && (result.samples.size() + values) * sizeof(int16_t) > kMostKeptSurveyBytes) {
+                    keep = false;
+                    kept_peak = loudest_true_peak(result.samples, survey.channels, survey.rate);
+                    peaks.emplace();
+                }
                 if (samples && keep) result.samples.insert(result.samples.end(), samples, samples + values);
+                if (samples && peaks) peaks->add_s16(samples, count, survey.channels, survey.rate);
             }
             av_frame_unref(frame.get());
         }
@@ -133,7 +145,9 @@ std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
     }
     if (!past && avcodec_send_packet(decoder.get(), nullptr) >= 0) take_frames();
     if (!measured) return std::nullopt;
-    if (!keep) result.samples.clear();
     result.reading = meter.finish();
+    result.reading.true_peak = peaks ? std::max(kept_peak, peaks->finish().true_peak)
+                                     : loudest_true_peak(result.samples, survey.channels, survey.rate);
+    if (!keep) result.samples.clear();
     return result;
 }

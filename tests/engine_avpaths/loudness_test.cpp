@@ -2,10 +2,15 @@
 // their true peak under -1 dBTP, measured on the decoded output with the filter library's meter.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numeric>
+
 #include "decoded_loudness.h"
 #include "fixtures.h"
 #include "loudness_sounds.h"
 #include "run_process.h"
+#include "sound/loudest_true_peak.h"
+#include "sound/trial_part.h"
 #include "temp_dir.h"
 
 namespace {
@@ -68,16 +73,22 @@ INSTANTIATE_TEST_SUITE_P(QuietAndFullScale, LoudnessTarget,
 
 // The speech coder keeps little of a noisy film mix: the sound is measured as it comes out of the
 // coder, and where the limiter cannot make up for what the coder dropped, the shortfall the run
-// names is the one the decoded file has.
+// names is the one the decoded file has. Speech, what the coder is made for, reaches the target
+// although the coder lifts its peaks anew.
 TEST(LoudnessTarget, ThroughTheSpeechCoderReachedOrItsShortfallNamed) {
     const Target amr{"3gp", {"-acodec", "amr_nb", "-ar", "8000", "-ab", "12.200k", "-ac", "1"},
                      {"-vcodec", "mpeg4", "-r", "15", "-b", "100k", "-s", "176x144"}};
-    for (const Source& source : {Source{"film_mix", film_sound()}, Source{"full_scale_music", music_sound()}}) {
-        SCOPED_TRACE(source.name);
+    struct Case {
+        Source source;
+        bool reaches;
+    };
+    for (const Case& c : {Case{{"film_mix", film_sound()}, false}, Case{{"full_scale_music", music_sound()}, true},
+                          Case{{"quiet_speech", speech_sound(0.154)}, true}}) {
+        SCOPED_TRACE(c.source.name);
         TempDir dir;
         const std::string output = dir.file("levelled.3gp");
 
-        const ProcessResult result = run_cvtr(arguments(source_clip(source), amr, {"-loudness", "-16"}, output));
+        const ProcessResult result = run_cvtr(arguments(source_clip(c.source), amr, {"-loudness", "-16"}, output));
 
         ASSERT_EQ(result.status, 0) << result.err;
         const std::optional<LoudnessReading> reading = decoded_loudness(output);
@@ -86,6 +97,9 @@ TEST(LoudnessTarget, ThroughTheSpeechCoderReachedOrItsShortfallNamed) {
         if (const size_t named = result.err.find(" dB short of the target"); named != std::string::npos)
             short_by = std::stod(result.err.substr(result.err.rfind(", ", named) + 2));
         EXPECT_NEAR(reading->integrated, -16.0 - short_by, 1.5) << result.err;
+        if (c.reaches) {
+            EXPECT_NEAR(reading->integrated, -16.0, 1.0) << result.err;
+        }
         EXPECT_LE(reading->true_peak, -1.0);
     }
 }
@@ -114,3 +128,42 @@ TEST(LoudnessGain, GivenGainAndVolumeApplyOnTop) {
 }
 
 }  // namespace
+
+// A long sound is tried on blocks spread over all of it, a short one whole.
+TEST(TrialPart, LongSoundTriedOnBlocksSpreadOverIt) {
+    constexpr int kRate = 100;  // samples a second, so that each sample can hold its own index
+    std::vector<int16_t> short_sound(static_cast<size_t>(kWholeTrialSeconds * kRate)), long_sound(100 * kRate);
+    std::iota(short_sound.begin(), short_sound.end(), int16_t{0});
+    std::iota(long_sound.begin(), long_sound.end(), int16_t{0});
+
+    EXPECT_EQ(trial_part(short_sound, 1, kRate), short_sound);
+    const std::vector<int16_t> part = trial_part(long_sound, 1, kRate);
+    const auto block = static_cast<size_t>(kTrialBlockSeconds * kRate);
+    ASSERT_EQ(part.size(), static_cast<size_t>(kWholeTrialSeconds / kTrialBlockSeconds) * block);
+    EXPECT_EQ(part.front(), 0);
+    for (size_t at = 0; at < part.size(); at += block)
+        EXPECT_EQ(part[at + block - 1], part[at] + static_cast<int>(block) - 1) << "a block is cut at " << at;
+    EXPECT_GT(part[part.size() - block], 75 * kRate) << "the blocks end before the sound's last quarter";
+}
+
+// The true peak found over the loudest parts alone is the one the meter finds over the whole sound.
+TEST(LoudestTruePeak, SameAsOverTheWholeSound) {
+    struct Case {
+        const char* name;
+        SoundShape sound;
+        int rate;
+    };
+    for (const Case& c : {Case{"speech", speech_sound(0.5), 8000}, Case{"music", music_sound(), 22050},
+                          Case{"film", film_sound(), 8000}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int kChannels = 2;
+        std::vector<int16_t> samples;
+        for (long long at = 0; at < 12LL * c.rate; ++at)
+            for (int channel = 0; channel < kChannels; ++channel)
+                samples.push_back(static_cast<int16_t>(std::lround(32767 * 0.9 * c.sound(at, channel, c.rate))));
+        LoudnessMeter whole;
+        whole.add_s16(samples.data(), static_cast<int>(samples.size() / kChannels), kChannels, c.rate);
+
+        EXPECT_NEAR(loudest_true_peak(samples, kChannels, c.rate), whole.finish().true_peak, 0.05);
+    }
+}
