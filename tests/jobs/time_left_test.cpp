@@ -1,0 +1,74 @@
+// The time-left model replayed on batches that really ran: each table is a trace time_left_bench
+// printed (runs begun, their own percentages, jobs ended), with the moments its batch's bar reached
+// 10 % and 30 %.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "running/time_left.h"
+
+namespace {
+
+constexpr WorkEvent::What S = WorkEvent::Start, P = WorkEvent::Percent, E = WorkEvent::End;
+constexpr PassKind Only = PassKind::Only, First = PassKind::First, Second = PassKind::Second;
+
+struct RecordedBatch {
+    const char* name;
+    std::vector<JobWork> jobs;
+    int at_once;
+    double at_10_percent, at_30_percent;  // seconds into the batch
+    std::vector<WorkEvent> trace;
+};
+
+const RecordedBatch kRecorded[] = {
+    {"20 s slow pan, MP4 under 10 MB: the second pass takes twice the first's time",
+     {{20.0, true, 0.69}},
+     1,
+     7.2,
+     21.1,
+     {{0.0, 0, S, First},   {0.5, 0, P, Only, 1},   {2.1, 0, P, Only, 10},  {4.1, 0, P, Only, 20},
+      {6.4, 0, P, Only, 30}, {8.4, 0, P, Only, 40},  {10.5, 0, P, Only, 50}, {12.8, 0, P, Only, 60},
+      {15.0, 0, P, Only, 70}, {16.6, 0, P, Only, 80}, {18.8, 0, P, Only, 90}, {21.1, 0, P, Only, 100},
+      {21.1, 0, S, Second}, {22.0, 0, P, Only, 1},   {25.3, 0, P, Only, 10}, {28.1, 0, P, Only, 20},
+      {32.3, 0, P, Only, 30}, {36.3, 0, P, Only, 40}, {39.9, 0, P, Only, 50}, {43.1, 0, P, Only, 60},
+      {48.2, 0, P, Only, 70}, {53.2, 0, P, Only, 80}, {56.6, 0, P, Only, 90}, {61.6, 0, P, Only, 100},
+      {61.6, 0, E}}},
+    {"20 s slow pan, MP4 without a limit",
+     {{20.0, false, 0.69}},
+     1,
+     3.9,
+     13.7,
+     {{0.0, 0, S, Only},     {0.8, 0, P, Only, 1},   {3.9, 0, P, Only, 10},  {8.7, 0, P, Only, 20},
+      {13.7, 0, P, Only, 30}, {17.9, 0, P, Only, 40}, {21.4, 0, P, Only, 50}, {25.6, 0, P, Only, 60},
+      {29.5, 0, P, Only, 70}, {33.2, 0, P, Only, 80}, {36.5, 0, P, Only, 90}, {41.9, 0, P, Only, 100},
+      {42.0, 0, E}}},
+};
+
+// When the batch's bar reaches 10 % the figure is within a quarter of the time the batch then
+// took, and at 30 % within 15 %.
+TEST(TimeLeftModel, RecordedBatchesWithinAQuarterAtTenPercentAndFifteenPercentAtThirty) {
+    for (const RecordedBatch& batch : kRecorded) {
+        for (const auto [at, tolerance] : {std::pair{batch.at_10_percent, 0.25}, std::pair{batch.at_30_percent, 0.15}}) {
+            TimeLeftModel model(batch.jobs, batch.at_once);
+            for (const WorkEvent& event : batch.trace)
+                if (event.seconds <= at) model.take(event);
+            const double truth = batch.trace.back().seconds - at;
+            EXPECT_NEAR(model.seconds_left(at) / truth, 1.0, tolerance) << batch.name << ", " << at << " s in";
+        }
+    }
+}
+
+TEST(TimeLeftModel, UnknownUntilARunMovesAndNothingLeftOnceEveryJobEnded) {
+    TimeLeftModel model({{10.0, false}, {10.0, true}}, 1);
+    EXPECT_LT(model.seconds_left(0), 0);
+    model.take({0.0, 0, S, Only});
+    model.take({1.0, 0, P, Only, 1});
+    EXPECT_LT(model.seconds_left(1.5), 0) << "one status line is no pace";
+    model.take({2.0, 0, P, Only, 11});
+    EXPECT_GT(model.seconds_left(2.0), 0);
+    model.take({11.0, 0, E});
+    model.take({11.0, 1, E});
+    EXPECT_EQ(model.seconds_left(12.0), 0);
+}
+
+}  // namespace
