@@ -43,8 +43,8 @@ constexpr const char* kThreadsVariable = "CVTR_THREADS";
 // the row can give that line and not a note a library printed while the run was taken down.
 constexpr const char* kFatalMarkerVariable = "CVTR_FATAL_MARKER";
 constexpr const char* kFatalMarker = "cvtr fatal error: ";
-// The least work a second of source counts for against other jobs': a 64 x 48 picture at 15 fps.
-constexpr double kLeastCost = 0.05;
+// See cost_per_second().
+constexpr double kDecodingCost = 2.0;
 
 // Why the watchdog stopped a child: it wrote nothing at all, only its file grew (no status line),
 // or it printed on without its status line moving on.
@@ -101,12 +101,13 @@ std::string with_final_name(std::string message, const std::string& temporary, c
     return message;
 }
 
-// The pixels a job encodes per second of source, in millions: a small phone picture goes many
-// times faster than a large one. Sound alone counts as a small picture.
+// The work of a second of source: the pixels a job encodes per second, in millions, and the
+// decoding of the source, which cost as much as two million more in the runs that were timed (a
+// clip made at 176 x 144 and at 960 x 720 went at paces that fit this).
 double cost_per_second(const ConversionJob& job, double seconds) {
     const double frames_per_second = seconds > 0 ? job.expected_frames / seconds : 15.0;
     const double pixels = double(job.picture.target.width) * job.picture.target.height * frames_per_second;
-    return std::max(pixels / 1e6, kLeastCost);
+    return kDecodingCost + pixels / 1e6;
 }
 
 class BatchScheduler {

@@ -1,13 +1,9 @@
 #include "running/time_left.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace {
 
-// Each of k jobs at once runs at 1/k of its pace alone: two converters on two cores, one thread
-// each, ran at 0.4 to 0.6 of the pace one of them had alone.
 // A second pass takes this many times its first pass's time for the same source: it writes the
 // sound, and the H.264 encoder's first pass runs with its quick settings. Second passes that
 // have run replace it.
@@ -19,8 +15,13 @@ constexpr double kTailSeconds = 0.5;
 // same job's first pass knows its source and settings; one from other jobs only their kind.
 constexpr double kOwnWeight = 4.0;
 constexpr double kOthersWeight = 1.0;
+// The pace since the number of jobs running changed counts once it covers this much source.
+constexpr double kSinceSeconds = 3.0;
+// A second pass's ratio to its first counts once it has run this share of its source.
 constexpr double kRatioFraction = 0.1;
 
+// Each of k jobs at once runs at 1/k of its pace alone: two converters on two cores, one thread
+// each, ran at 0.4 to 0.6 of the pace one of them had alone.
 double share(int at_once) { return at_once > 1 ? 1.0 / at_once : 1.0; }
 
 }  // namespace
@@ -42,6 +43,22 @@ double TimeLeftModel::source_seconds(size_t job) const { return std::max(jobs_[j
 
 double TimeLeftModel::cost(size_t job) const { return jobs_[job].work.cost > 0 ? jobs_[job].work.cost : 1.0; }
 
+double TimeLeftModel::moving_pace(const Run& run, double source, double* covered) {
+    const bool since = run.since_at >= 0 && (run.last_fraction - run.since_fraction) * source >= kSinceSeconds;
+    if (!since && (run.first_at < 0 || run.last_fraction <= run.first_fraction)) return -1;
+    const double moved = (run.last_fraction - (since ? run.since_fraction : run.first_fraction)) * source;
+    if (covered) *covered = moved;
+    return (run.last_at - (since ? run.since_at : run.first_at)) / moved;
+}
+
+void TimeLeftModel::mark_sharing() {
+    for (Job& job : jobs_) {
+        if (!job.started || job.ended || job.runs.empty() || job.runs.back().last_at < 0) continue;
+        job.runs.back().since_at = clock_;
+        job.runs.back().since_fraction = job.runs.back().last_fraction;
+    }
+}
+
 void TimeLeftModel::take(const WorkEvent& event) {
     if (event.job >= jobs_.size()) return;
     advance(event.seconds);
@@ -50,7 +67,10 @@ void TimeLeftModel::take(const WorkEvent& event) {
     switch (event.what) {
     case WorkEvent::Start:
         if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = clock_;
-        if (!job.started) ++running_;
+        if (!job.started) {
+            ++running_;
+            mark_sharing();
+        }
         job.started = true;
         job.runs.push_back({event.kind, clock_});
         break;
@@ -71,7 +91,10 @@ void TimeLeftModel::take(const WorkEvent& event) {
     case WorkEvent::End:
         job.ended = true;
         if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = clock_;
-        if (job.started) --running_;
+        if (job.started) {
+            --running_;
+            mark_sharing();
+        }
         break;
     }
 }
@@ -93,12 +116,10 @@ TimeLeftModel::Pace TimeLeftModel::pace_of(PassKind kind, size_t except) const {
         if (index == except) continue;
         const double source = source_seconds(index);
         for (const Run& run : jobs_[index].runs) {
-            if (run.kind != kind || run.first_at < 0 || run.last_fraction <= run.first_fraction) continue;
-            const double seconds = run.last_at - run.first_at;
-            const double moved = (run.last_fraction - run.first_fraction) * source;
-            moving.seconds += seconds;
-            moving.source += moved * cost(index);
-            const double per_source = seconds / moved;
+            const double per_source = moving_pace(run, source);
+            if (run.kind != kind || per_source < 0) continue;
+            moving.seconds += per_source * source;
+            moving.source += source * cost(index);
             start_ups += std::max(0.0, run.first_at - run.start - run.first_fraction * source * per_source);
             ++start_up_count;
             if (run.end >= 0) {
@@ -123,7 +144,7 @@ double TimeLeftModel::second_pass_ratio(size_t except) const {
         for (const Run& run : jobs_[index].runs) {
             // A ratio from a second pass that has barely begun would swing with its start.
             if (run.first_at < 0 || run.last_fraction - run.first_fraction < kRatioFraction) continue;
-            const double pace = (run.last_at - run.first_at) / (run.last_fraction - run.first_fraction);
+            const double pace = moving_pace(run, source_seconds(index));
             if (run.kind == PassKind::First) first = pace;
             if (run.kind == PassKind::Second && second < 0) second = pace;
         }
@@ -139,11 +160,10 @@ double TimeLeftModel::expected_pace(size_t job, PassKind kind, double& weight) c
     const double source = source_seconds(job);
     if (kind == PassKind::Second) {
         for (auto run = jobs_[job].runs.rbegin(); run != jobs_[job].runs.rend(); ++run) {
-            if (run->kind != PassKind::First || run->first_at < 0 || run->last_fraction <= run->first_fraction)
-                continue;
+            const double pace = moving_pace(*run, source);
+            if (run->kind != PassKind::First || pace < 0) continue;
             weight = kOwnWeight;
-            return (run->last_at - run->first_at) / ((run->last_fraction - run->first_fraction) * source) *
-                   second_pass_ratio(job);
+            return pace * second_pass_ratio(job);
         }
     }
     weight = kOthersWeight;
@@ -168,11 +188,9 @@ double TimeLeftModel::running_rest(size_t job, const Run& run, double clock) con
     const Pace others = pace_of(run.kind, job);
     const double tail = known_or(others.tail, kTailSeconds);
     double pace = expected;
-    if (run.first_at >= 0 && run.last_fraction > run.first_fraction) {
-        const double seconds = run.last_at - run.first_at;
-        const double moved = (run.last_fraction - run.first_fraction) * source;
-        pace = expected > 0 ? (weight * expected + seconds) / (weight + moved) : seconds / moved;
-    }
+    double moved = 0;
+    if (const double measured = moving_pace(run, source, &moved); measured >= 0)
+        pace = expected > 0 ? (weight * expected + measured * moved) / (weight + moved) : measured;
     if (pace < 0) return -1;
     if (run.last_at < 0)
         return std::max(0.0, known_or(others.start_up, kStartUpSeconds) - (clock - run.start)) + source * pace + tail;

@@ -48,8 +48,15 @@ private:
         double start;  // on the shared clock
         double first_at = -1, first_fraction = 0;
         double last_at = -1, last_fraction = 0;
+        // Where the run was when the number of jobs running last changed: the pace since then
+        // tells how it goes now.
+        double since_at = -1, since_fraction = 0;
         double end = -1;
     };
+    // The seconds the run took per second of source while its bar moved (since the number of jobs
+    // running changed, once that covers enough of it); -1 while it has not moved.
+    // `covered`: the seconds of source that pace is measured over.
+    static double moving_pace(const Run& run, double source, double* covered = nullptr);
     struct Job {
         JobWork work;
         std::vector<Run> runs;
@@ -64,6 +71,7 @@ private:
     };
 
     void advance(double now);
+    void mark_sharing();
     double shared_clock(double now) const;
     Pace pace_of(PassKind kind, size_t except) const;
     double second_pass_ratio(size_t except) const;

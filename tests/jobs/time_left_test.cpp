@@ -22,7 +22,7 @@ struct RecordedBatch {
 
 const RecordedBatch kRecorded[] = {
     {"20 s slow pan, MP4 under 10 MB: the second pass takes twice the first's time",
-     {{20.0, true, 0.69}},
+     {{20.0, true, 19.28}},
      1,
      7.2,
      21.1,
@@ -34,7 +34,7 @@ const RecordedBatch kRecorded[] = {
       {48.2, 0, P, Only, 70}, {53.2, 0, P, Only, 80}, {56.6, 0, P, Only, 90}, {61.6, 0, P, Only, 100},
       {61.6, 0, E}}},
     {"20 s slow pan, MP4 without a limit",
-     {{20.0, false, 0.69}},
+     {{20.0, false, 19.28}},
      1,
      3.9,
      13.7,
@@ -42,13 +42,29 @@ const RecordedBatch kRecorded[] = {
       {13.7, 0, P, Only, 30}, {17.9, 0, P, Only, 40}, {21.4, 0, P, Only, 50}, {25.6, 0, P, Only, 60},
       {29.5, 0, P, Only, 70}, {33.2, 0, P, Only, 80}, {36.5, 0, P, Only, 90}, {41.9, 0, P, Only, 100},
       {42.0, 0, E}}},
+    {"a 20 s pan under 10 MB in MP4 beside a 3GPP clip and a still MP4 clip, two at once",
+     {{20.0, true, 19.28}, {10.0, false, 2.38}, {6.7, false, 19.28}},
+     2,
+     3.0,
+     5.4,
+     {{0.0, 0, S, First}, {0.0, 1, S, Only}, {0.8, 1, P, Only, 2}, {1.3, 1, P, Only, 20},
+      {2.0, 1, P, Only, 50}, {3.3, 1, P, Only, 100}, {3.3, 1, E}, {3.3, 2, S, Only},
+      {3.5, 0, P, Only, 7}, {5.6, 0, P, Only, 10}, {5.7, 2, P, Only, 10}, {6.6, 2, P, Only, 20},
+      {7.6, 2, P, Only, 30}, {9.7, 0, P, Only, 20}, {10.1, 2, P, Only, 50}, {11.5, 2, P, Only, 60},
+      {12.8, 2, P, Only, 70}, {14.1, 0, P, Only, 30}, {14.6, 2, P, Only, 80}, {16.3, 2, P, Only, 90},
+      {18.4, 0, P, Only, 40}, {20.1, 2, P, Only, 100}, {20.2, 2, E}, {21.1, 0, P, Only, 50},
+      {23.1, 0, P, Only, 60}, {25.1, 0, P, Only, 70}, {26.5, 0, P, Only, 80}, {28.4, 0, P, Only, 90},
+      {30.7, 0, P, Only, 100}, {30.7, 0, S, Second}, {31.4, 0, P, Only, 1}, {34.7, 0, P, Only, 10},
+      {37.2, 0, P, Only, 20}, {40.4, 0, P, Only, 30}, {42.7, 0, P, Only, 40}, {45.3, 0, P, Only, 50},
+      {47.5, 0, P, Only, 60}, {50.2, 0, P, Only, 70}, {53.5, 0, P, Only, 80}, {55.7, 0, P, Only, 90},
+      {57.9, 0, P, Only, 100}, {57.9, 0, E}}},
 };
 
 // When the batch's bar reaches 10 % the figure is within a quarter of the time the batch then
 // took, and at 30 % within 15 %.
 TEST(TimeLeftModel, RecordedBatchesWithinAQuarterAtTenPercentAndFifteenPercentAtThirty) {
     for (const RecordedBatch& batch : kRecorded) {
-        for (const auto [at, tolerance] : {std::pair{batch.at_10_percent, 0.25}, std::pair{batch.at_30_percent, 0.15}}) {
+        for (const auto& [at, tolerance] : {std::pair{batch.at_10_percent, 0.25}, std::pair{batch.at_30_percent, 0.15}}) {
             TimeLeftModel model(batch.jobs, batch.at_once);
             for (const WorkEvent& event : batch.trace)
                 if (event.seconds <= at) model.take(event);
