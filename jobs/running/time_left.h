@@ -1,12 +1,14 @@
 // How long a batch will still take, from the pace its converter runs have shown. Each run (a job's
 // only run, or the first or a second pass of a size-limited job) is timed on its own: its start-up
-// before the bar moves, its pace while it moves (seconds of source per second) and its end after
-// the bar stopped. The running run's rest comes from its own pace; runs still to come, from the
-// pace that runs of their kind showed (a second pass from its own first pass's pace, scaled by the
-// ratio second passes showed against their first ones); the jobs still waiting are laid out over
-// the slots the batch runs at once. Jobs that run side by side share the machine: their paces are
-// counted against a clock that runs slower while several run, so that a pace seen beside another
-// job is not taken for the pace a job will have alone.
+// before the bar moves, its pace while it moves (seconds per second of source) and its end after
+// the bar stopped. The running run's rest comes from its own pace, since the number of jobs at once
+// last changed when that covers enough; runs still to come, from the pace that runs of their kind
+// showed (a second pass from its own first pass's pace, scaled by the ratio second passes showed
+// against their first ones; another job's pace in proportion to the work of a second of source);
+// the jobs still waiting are laid out over the slots the batch runs at once. Jobs that run side by
+// side share the machine: their paces are counted against a clock that runs at 1/k while k run, so
+// that a pace seen beside another job is not taken for the pace a job will have alone. The
+// percentage the bar shows is not the model's concern.
 #pragma once
 
 #include <cstddef>

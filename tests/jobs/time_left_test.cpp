@@ -58,6 +58,23 @@ const RecordedBatch kRecorded[] = {
       {37.2, 0, P, Only, 20}, {40.4, 0, P, Only, 30}, {42.7, 0, P, Only, 40}, {45.3, 0, P, Only, 50},
       {47.5, 0, P, Only, 60}, {50.2, 0, P, Only, 70}, {53.5, 0, P, Only, 80}, {55.7, 0, P, Only, 90},
       {57.9, 0, P, Only, 100}, {57.9, 0, E}}},
+    {"60 s slow pan, MP4 under 10 MB",
+     {{60.0, true, 19.28}},
+     1,
+     16.9,
+     57.3,
+     {{0.0, 0, S, First}, {0.8, 0, P, Only, 1}, {2.5, 0, P, Only, 5}, {4.2, 0, P, Only, 10},
+      {6.9, 0, P, Only, 15}, {9.9, 0, P, Only, 20}, {12.4, 0, P, Only, 25}, {15.2, 0, P, Only, 30},
+      {17.4, 0, P, Only, 35}, {19.8, 0, P, Only, 40}, {22.1, 0, P, Only, 45}, {24.8, 0, P, Only, 50},
+      {27.6, 0, P, Only, 55}, {31.3, 0, P, Only, 60}, {34.6, 0, P, Only, 65}, {37.4, 0, P, Only, 70},
+      {39.7, 0, P, Only, 75}, {42.8, 0, P, Only, 80}, {45.3, 0, P, Only, 85}, {48.7, 0, P, Only, 90},
+      {53.0, 0, P, Only, 95}, {57.3, 0, P, Only, 100}, {57.4, 0, S, Second}, {59.0, 0, P, Only, 1},
+      {64.5, 0, P, Only, 5}, {71.1, 0, P, Only, 10}, {77.6, 0, P, Only, 15}, {83.2, 0, P, Only, 20},
+      {89.3, 0, P, Only, 25}, {95.4, 0, P, Only, 30}, {101.4, 0, P, Only, 35}, {108.1, 0, P, Only, 40},
+      {113.0, 0, P, Only, 45}, {116.6, 0, P, Only, 50}, {120.1, 0, P, Only, 55}, {125.6, 0, P, Only, 60},
+      {130.7, 0, P, Only, 65}, {135.9, 0, P, Only, 70}, {141.4, 0, P, Only, 75}, {147.1, 0, P, Only, 80},
+      {151.9, 0, P, Only, 85}, {156.5, 0, P, Only, 90}, {162.2, 0, P, Only, 95}, {167.6, 0, P, Only, 100},
+      {167.9, 0, E}}},
 };
 
 // When the batch's bar reaches 10 % the figure is within a quarter of the time the batch then
