@@ -75,6 +75,17 @@ const RecordedBatch kRecorded[] = {
       {130.7, 0, P, Only, 65}, {135.9, 0, P, Only, 70}, {141.4, 0, P, Only, 75}, {147.1, 0, P, Only, 80},
       {151.9, 0, P, Only, 85}, {156.5, 0, P, Only, 90}, {162.2, 0, P, Only, 95}, {167.6, 0, P, Only, 100},
       {167.9, 0, E}}},
+    {"60 s slow pan, MP4 without a limit: its pace drifts as the machine's load does",
+     {{60.0, false, 19.28}},
+     1,
+     13.1,
+     38.9,
+     {{0.0, 0, S, Only}, {1.1, 0, P, Only, 1}, {6.0, 0, P, Only, 5}, {13.1, 0, P, Only, 10},
+      {19.9, 0, P, Only, 15}, {27.3, 0, P, Only, 20}, {33.0, 0, P, Only, 25}, {38.9, 0, P, Only, 30},
+      {44.2, 0, P, Only, 35}, {50.1, 0, P, Only, 40}, {55.8, 0, P, Only, 45}, {61.9, 0, P, Only, 50},
+      {67.4, 0, P, Only, 55}, {72.0, 0, P, Only, 60}, {78.3, 0, P, Only, 65}, {83.9, 0, P, Only, 70},
+      {91.7, 0, P, Only, 75}, {100.9, 0, P, Only, 80}, {110.8, 0, P, Only, 85}, {119.4, 0, P, Only, 90},
+      {128.0, 0, P, Only, 95}, {140.1, 0, P, Only, 100}, {140.2, 0, E}}},
 };
 
 // When the batch's bar reaches 10 % the figure is within a quarter of the time the batch then
