@@ -1,15 +1,17 @@
 // time_left_bench: the time left a batch shows against the time it then really took. Runs real
 // batches through the batch worker: one 60 s clip under "Keep under: 10 MB" (MP4) and under 1 MB
 // (3GPP), and three clips of different lengths, one of them size-limited, two at once. Prints, at
-// 10 %, 30 % and 50 % of each batch, the time left shown, the true remaining time and their ratio,
-// and then each batch's progress as the batch worker told it: the rows' bars over time and when
-// each row ended, a trace to judge a time-left model on. Asserts nothing.
+// 10 %, 20 %, ... 90 % of each batch, the time left shown, the true remaining time and their ratio,
+// the worst miss from 10 % and from 30 % on, and then each batch's progress as the batch worker
+// told its time-left model (runs begun, their own percentages, jobs ended): a trace to judge the
+// model on, written as a table of WorkEvent. Asserts nothing.
 //   time_left_bench           60 s clips
 //   time_left_bench SECONDS   clips of that length
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,23 +34,11 @@ struct Shown {
     BatchProgress progress;
 };
 
-struct CellSample {
-    double seconds;
-    int row;
-    int percent;  // the row's bar
-};
-
 class RecordingView : public SilentView {
 public:
     void ShowBatchProgress(const BatchProgress& progress) override { shown.push_back({since_start(), progress}); }
-    void SetCellProgress(int row, int, int percent) override { cells.push_back({since_start(), row, percent}); }
-    void SetCellText(int row, int, const std::string& text) override {
-        if (text.rfind("Completed", 0) == 0) ends.push_back({since_start(), row, 100});
-    }
 
     std::vector<Shown> shown;
-    std::vector<CellSample> cells;
-    std::vector<CellSample> ends;
 
 private:
     double since_start() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
@@ -61,9 +51,38 @@ struct Batch {
     int simultaneous = 1;
 };
 
+const char* kind_name(PassKind kind) {
+    switch (kind) {
+    case PassKind::First: return "First";
+    case PassKind::Second: return "Second";
+    case PassKind::Only: break;
+    }
+    return "Only";
+}
+
+// The events with the percentages thinned to every fifth and each run's first.
+void print_trace(const std::vector<WorkEvent>& events) {
+    std::printf("  trace:");
+    bool run_moved = false;
+    for (const WorkEvent& event : events) {
+        if (event.what == WorkEvent::Start) run_moved = false;
+        if (event.what == WorkEvent::Percent && run_moved && event.percent % 5 != 0) continue;
+        if (event.what == WorkEvent::Percent) run_moved = run_moved || event.percent > 0;
+        if (event.what == WorkEvent::Start)
+            std::printf(" {%.1f, %zu, S, %s}", event.seconds, event.job, kind_name(event.kind));
+        else if (event.what == WorkEvent::Percent)
+            std::printf(" {%.1f, %zu, P, Only, %d}", event.seconds, event.job, event.percent);
+        else
+            std::printf(" {%.1f, %zu, E}", event.seconds, event.job);
+    }
+    std::printf("\n");
+}
+
 void run_batch(const Batch& batch, const fs::path& work, std::vector<double>& offs) {
     RecordingView view;
     BatchOptions options;
+    std::vector<WorkEvent> events;
+    options.work_events = [&events](const WorkEvent& event) { events.push_back(event); };
     options.converter = CVTR_PATH;
     options.simultaneous_jobs = batch.simultaneous;
     options.log_folder = work.string();
@@ -72,7 +91,15 @@ void run_batch(const Batch& batch, const fs::path& work, std::vector<double>& of
     run.join();
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%s: %.1f s\n", batch.name.c_str(), total);
-    for (const int mark : {10, 30, 50}) {
+    double worst_from_10 = 0, worst_from_30 = 0;
+    for (const Shown& shown : view.shown) {
+        const double truth = total - shown.seconds;
+        if (shown.progress.seconds_left < 0 || shown.progress.percent < 10 || truth < 5) continue;
+        const double off = std::abs(shown.progress.seconds_left / truth - 1);
+        worst_from_10 = std::max(worst_from_10, off);
+        if (shown.progress.percent >= 30) worst_from_30 = std::max(worst_from_30, off);
+    }
+    for (const int mark : {10, 20, 30, 40, 50, 60, 70, 80, 90}) {
         const auto at = std::find_if(view.shown.begin(), view.shown.end(), [mark](const Shown& shown) {
             return shown.progress.percent >= mark && shown.progress.seconds_left >= 0;
         });
@@ -82,22 +109,20 @@ void run_batch(const Batch& batch, const fs::path& work, std::vector<double>& of
         }
         const double truth = total - at->seconds;
         const double ratio = truth > 0 ? at->progress.seconds_left / truth : 0;
-        offs.push_back(ratio >= 1 ? ratio - 1 : 1 - ratio);
+        if (mark == 10 || mark == 30 || mark == 50) offs.push_back(std::abs(ratio - 1));
         std::printf("  at %2d %% (%5.1f s in): shown %4d s left, truly %5.1f s, ratio %.2f\n", at->progress.percent,
                     at->seconds, at->progress.seconds_left, truth, ratio);
     }
-    // The rows' bars as recorded: a size-limited row's first pass fills its first kFirstPassPercent.
-    std::printf("  trace (seconds, row, bar %%):");
-    int last_row = -1, last_percent = -1;
-    for (const CellSample& cell : view.cells) {
-        if (cell.row == last_row && cell.percent == last_percent) continue;
-        if (cell.percent % 5 != 0 && cell.percent != 1) continue;
-        last_row = cell.row, last_percent = cell.percent;
-        std::printf(" {%.1f, %d, %d}", cell.seconds, cell.row, cell.percent);
+    std::printf("  worst from 10 %%: %.0f %% off, from 30 %%: %.0f %% off (while 5 s or more are left)\n",
+                100 * worst_from_10, 100 * worst_from_30);
+    std::printf("  jobs:");
+    for (const ConversionJob& job : batch.jobs) {
+        const JobWork work = job_work(job);
+        std::printf(" {%.1f, %s, %.2f}", work.source_seconds, work.two_passes ? "true" : "false", work.cost);
     }
-    std::printf("\n  ended (seconds, row):");
-    for (const CellSample& end : view.ends) std::printf(" {%.1f, %d}", end.seconds, end.row);
     std::printf("\n");
+    print_trace(events);
+    std::fflush(stdout);
     std::error_code ignored;
     for (const JobResult& result : run.results())
         if (!result.output_path.empty()) fs::remove(result.output_path, ignored);

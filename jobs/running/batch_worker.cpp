@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <list>
@@ -42,6 +43,8 @@ constexpr const char* kThreadsVariable = "CVTR_THREADS";
 // the row can give that line and not a note a library printed while the run was taken down.
 constexpr const char* kFatalMarkerVariable = "CVTR_FATAL_MARKER";
 constexpr const char* kFatalMarker = "cvtr fatal error: ";
+// See cost_per_second().
+constexpr double kDecodingCost = 2.0;
 
 // Why the watchdog stopped a child: it wrote nothing at all, only its file grew (no status line),
 // or it printed on without its status line moving on.
@@ -98,13 +101,22 @@ std::string with_final_name(std::string message, const std::string& temporary, c
     return message;
 }
 
+// The work of a second of source: the pixels a job encodes per second, in millions, and the
+// decoding of the source, which cost as much as two million more in the runs that were timed (a
+// clip made at 176 x 144 and at 960 x 720 went at paces that fit this).
+double cost_per_second(const ConversionJob& job, double seconds) {
+    const double frames_per_second = seconds > 0 ? job.expected_frames / seconds : 15.0;
+    const double pixels = double(job.picture.target.width) * job.picture.target.height * frames_per_second;
+    return kDecodingCost + pixels / 1e6;
+}
+
 class BatchScheduler {
 public:
     BatchScheduler(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
                    const std::atomic<bool>& stop_requested)
         : jobs_(jobs), view_(view), options_(options), stop_requested_(stop_requested), results_(jobs.size()),
           tally_(durations(jobs)), max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))),
-          cores_(usable_cores()) {}
+          time_left_(work(jobs), static_cast<int>(max_running_)), cores_(usable_cores()) {}
 
     std::vector<JobResult> run() {
         converter_ = find_converter_program(options_.converter);
@@ -132,6 +144,20 @@ private:
         std::vector<double> seconds;
         for (const ConversionJob& job : jobs) seconds.push_back(exact_duration_seconds(job.duration_text));
         return seconds;
+    }
+
+    static std::vector<JobWork> work(const std::vector<ConversionJob>& jobs) {
+        std::vector<JobWork> work;
+        for (const ConversionJob& job : jobs) work.push_back(job_work(job));
+        return work;
+    }
+
+    double elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
+
+    void tell(size_t index, WorkEvent::What what, PassKind kind = PassKind::Only, int percent = 0) {
+        const WorkEvent event{elapsed(), index, what, kind, percent};
+        time_left_.take(event);
+        if (options_.work_events) options_.work_events(event);
     }
 
     int row(size_t index) const { return static_cast<int>(index); }
@@ -220,6 +246,7 @@ private:
         try {
             running->child = std::make_unique<ConverterChild>(converter_, arguments, environment);
             running->environment = environment;
+            tell(index, WorkEvent::Start, job_work(job).two_passes ? PassKind::First : PassKind::Only);
         } catch (const std::runtime_error& failure) {
             std::remove(running->temporary.c_str());
             results_[index].log_path = running->log->path();
@@ -264,6 +291,7 @@ private:
                 running.passes ? running.passes->overall_percent(running.output.percent()) : running.output.percent();
             view_.SetCellProgress(row(running.index), PROGRESS_COLUMN, percent);
             tally_.set_percent(running.index, percent);
+            tell(running.index, WorkEvent::Percent, PassKind::Only, running.output.percent());
         }
         if (running.output.advances() != running.advances) {
             running.advances = running.output.advances();
@@ -347,6 +375,7 @@ private:
             running.size_failure = failure.what();
             return false;
         }
+        tell(running.index, WorkEvent::Start, running.passes->second_passes() == 0 ? PassKind::First : PassKind::Second);
         const ConversionJob& job = jobs_[running.index];
         running.output = ConverterOutput(running.passes->expected_frames(job.expected_frames),
                                          exact_duration_seconds(job.duration_text), kFatalMarker);
@@ -462,6 +491,7 @@ private:
     void show_row_end(size_t index) {
         const JobResult& result = results_[index];
         tally_.set_ended(index, result.outcome);
+        tell(index, WorkEvent::End);
         view_.HideCellProgress(row(index), PROGRESS_COLUMN);
         view_.SetCellText(row(index), PROGRESS_COLUMN, row_end_text(result));
         if (result.outcome == JobOutcome::Failed) view_.ShowJobFailure(row(index), result.message);
@@ -470,8 +500,12 @@ private:
     }
 
     void report_batch() {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - started_).count();
-        const BatchProgress figures = tally_.figures(elapsed);
+        const double now = elapsed();
+        BatchProgress figures = tally_.figures(now);
+        // The tally says when there is enough to go on; the model says how long.
+        if (figures.seconds_left > 0)
+            if (const double left = time_left_.seconds_left(now); left >= 0)
+                figures.seconds_left = static_cast<int>(std::lround(left));
         if (shown_ && figures == *shown_) return;
         shown_ = figures;
         view_.ShowBatchProgress(figures);
@@ -484,6 +518,7 @@ private:
     std::vector<JobResult> results_;
     BatchTally tally_;
     const size_t max_running_;
+    TimeLeftModel time_left_;
     const int cores_;
     std::string converter_;
     std::string log_folder_;
@@ -507,6 +542,11 @@ const char* outcome_text(JobOutcome outcome) {
     case JobOutcome::NotRun: break;
     }
     return "-";
+}
+
+JobWork job_work(const ConversionJob& job) {
+    const double seconds = exact_duration_seconds(job.duration_text);
+    return {seconds, job.size_limit.limit_bytes > 0 && job.size_limit.video, cost_per_second(job, seconds)};
 }
 
 int simultaneous_jobs(int setting) { return setting > 0 ? setting : usable_cores(); }

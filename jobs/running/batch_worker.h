@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "running/batch_view.h"
 #include "planning/command_builder.h"
 #include "running/job_outcome.h"
+#include "running/time_left.h"
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::NotRun;
@@ -36,7 +38,13 @@ struct BatchOptions {
     int stall_seconds = 600;
     // Where the jobs' logs go; "" is default_job_log_folder().
     std::string log_folder;
+    // Given every event the batch's time left is worked out from, as it happens: a way to record
+    // a batch's progress. None when empty.
+    std::function<void(const WorkEvent&)> work_events;
 };
+
+// What the time left is worked out from before the job has run.
+JobWork job_work(const ConversionJob& job);
 
 // The number of jobs that run at once for a setting (0 or less: the usable cores).
 int simultaneous_jobs(int setting);

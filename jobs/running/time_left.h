@@ -1,0 +1,94 @@
+// How long a batch will still take, from the pace its converter runs have shown. Each run (a job's
+// only run, or the first or a second pass of a size-limited job) is timed on its own: its start-up
+// before the bar moves, its pace while it moves (seconds per second of source) and its end after
+// the bar stopped. The running run's rest comes from its own pace, since the number of jobs at once
+// last changed when that covers enough; runs still to come, from the pace that runs of their kind
+// showed (a second pass from its own first pass's pace, scaled by the ratio second passes showed
+// against their first ones; another job's pace in proportion to the work of a second of source);
+// the jobs still waiting are laid out over the slots the batch runs at once. Jobs that run side by
+// side share the machine: their paces are counted against a clock that runs at 1/k while k run, so
+// that a pace seen beside another job is not taken for the pace a job will have alone. The
+// percentage the bar shows is not the model's concern.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+enum class PassKind { Only, First, Second };
+
+// What the model is told: a run began, its bar reached `percent`, or the job ended (whatever
+// its outcome). `seconds` counts from the batch's start.
+struct WorkEvent {
+    enum What { Start, Percent, End };
+    double seconds;
+    size_t job;
+    What what;
+    PassKind kind = PassKind::Only;  // Start: the run's kind
+    int percent = 0;                 // Percent: the running run's own percentage
+};
+
+struct JobWork {
+    double source_seconds;  // 0 when unknown
+    bool two_passes;        // a first pass that measures, then a second pass that makes the file
+    // The work of a second of source against other jobs' (e.g. the pixels it encodes per second):
+    // a job's pace is told from other jobs' in proportion, until it shows its own.
+    double cost = 1;
+};
+
+class TimeLeftModel {
+public:
+    TimeLeftModel(std::vector<JobWork> jobs, int at_once);
+
+    void take(const WorkEvent& event);
+    // The seconds the batch will still take `now` seconds after its start; -1 while nothing has
+    // shown a pace yet.
+    double seconds_left(double now) const;
+
+private:
+    struct Run {
+        PassKind kind;
+        double start;  // on the shared clock
+        double first_at = -1, first_fraction = 0;
+        double last_at = -1, last_fraction = 0;
+        // Where the run was when the number of jobs running last changed: the pace since then
+        // tells how it goes now.
+        double since_at = -1, since_fraction = 0;
+        double end = -1;
+    };
+    // The seconds the run took per second of source while its bar moved (since the number of jobs
+    // running changed, once that covers enough of it); -1 while it has not moved.
+    // `covered`: the seconds of source that pace is measured over.
+    static double moving_pace(const Run& run, double source, double* covered = nullptr);
+    struct Job {
+        JobWork work;
+        std::vector<Run> runs;
+        bool started = false;
+        bool ended = false;
+    };
+    // What runs of a kind showed, over the jobs other than `except`.
+    struct Pace {
+        double seconds_per_source = -1;
+        double start_up = -1;
+        double tail = -1;
+    };
+
+    void advance(double now);
+    void mark_sharing();
+    double shared_clock(double now) const;
+    Pace pace_of(PassKind kind, size_t except) const;
+    double second_pass_ratio(size_t except) const;
+    // The seconds of a run's kind per second of source for `job`, and how sure that is (in
+    // seconds of source); -1 when nothing tells.
+    double expected_pace(size_t job, PassKind kind, double& weight) const;
+    double running_rest(size_t job, const Run& run, double clock) const;
+    double run_to_come(size_t job, PassKind kind) const;
+    double job_rest(size_t job, double clock, bool& known) const;
+    double source_seconds(size_t job) const;
+    double cost(size_t job) const;
+
+    std::vector<Job> jobs_;
+    int at_once_;
+    int running_ = 0;
+    double wall_ = 0;
+    double clock_ = 0;
+};
