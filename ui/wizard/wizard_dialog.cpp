@@ -198,24 +198,34 @@ void WizardDialog::FitScreen() {
     if (window->width() > room.width() || window->height() > room.height()) window->resize(window->size().boundedTo(room));
 }
 
+QSize WizardDialog::PageSize(const WizardPage& page) const {
+    // The page fills the area, but not below its narrowest width, nor below the height its
+    // controls need at the width it gets: the area scrolls then, and its scroll bars take room.
+    const QSize view = page_scroll_->maximumViewportSize();
+    const int bar = page_scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int narrowest = page.NarrowestWidth();
+    bool down = false;
+    bool across = false;
+    QSize size;
+    // Each bar can only bring in the other: three rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        const QSize room(view.width() - (down ? bar : 0), view.height() - (across ? bar : 0));
+        size.setWidth(std::max(narrowest, room.width()));
+        size.setHeight(std::max(page.HeightForWidth(size.width()), room.height()));
+        across = size.width() > room.width();
+        down = size.height() > room.height();
+    }
+    return size;
+}
+
 void WizardDialog::OnSize() {
     if (!page_scroll_) return;
     page_scroll_->setGeometry(PageArea());
-    // The pages fill the area, but not below their own smallest size: the area scrolls then.
-    QSize smallest(0, 0);
+    WizardPage* active = ActivePage();
     for (WizardPage* page : pages_) {
-        if (page->is_created()) smallest = smallest.expandedTo(page->Window()->minimumSize());
+        if (page->is_created()) page->Window()->setGeometry(QRect(QPoint(0, 0), PageSize(*page)));
     }
-    const QSize view = page_scroll_->maximumViewportSize();
-    const int bar = page_scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const bool down = smallest.height() > view.height();
-    const bool across = smallest.width() > view.width() - (down ? bar : 0);
-    const QSize size(std::max(smallest.width(), view.width() - (down ? bar : 0)),
-                     std::max(smallest.height(), view.height() - (across ? bar : 0)));
-    page_scroll_->widget()->resize(size);
-    for (WizardPage* page : pages_) {
-        if (page->is_created()) page->Window()->setGeometry(QRect(QPoint(0, 0), size));
-    }
+    page_scroll_->widget()->resize(active ? active->Window()->size() : page_scroll_->maximumViewportSize());
 }
 
 void WizardDialog::RestoreSize() {
