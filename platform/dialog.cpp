@@ -349,7 +349,7 @@ int Dialog::WrapRow(int row, int limit, int shift_down, std::vector<Flow>& flows
     std::vector<QPoint> shifts(extents.size());
     std::vector<int> lines(extents.size(), 0);
     int line = 0;
-    std::optional<int> row_left;
+    std::optional<int> line_start;
     int template_end = 0, placed_end = 0;  // where the part before ends, in the template and now
     for (size_t part = 0; part < extents.size(); ++part) {
         const QRect& extent = extents[part];
@@ -357,13 +357,13 @@ int Dialog::WrapRow(int row, int limit, int shift_down, std::vector<Flow>& flows
         // Parts keep their place until one does not fit; from there on each keeps its distance
         // from the one before it, or starts the next line.
         int left = extent.left();
-        if (!row_left) {
-            row_left = left;
+        if (!line_start) {
+            line_start = left + MapDialogRect(QRect(spec.indent, 0, 0, 0)).left();
         } else {
             if (line > 0) left = placed_end + (extent.left() - template_end);
             if (left + extent.width() > limit) {
                 ++line;
-                left = *row_left;
+                left = *line_start;
             }
         }
         shifts[part] = QPoint(left - extent.left(), shift_down + line * pitch);

@@ -54,12 +54,13 @@ struct ControlTemplate {
 
 // A row of side-by-side parts (groups, or a label with its field) that stand one below the other
 // in a window too narrow for them: a part that no longer fits beside the one before it starts a
-// new line at the row's left edge, and what lies below the row moves down by the lines added.
+// new line at the row's left edge (indented), and what lies below the row moves down by the lines added.
 // The controls whose top lies in [top, top + height) make up the row; each part runs from its
 // left edge to the next part's.
 struct WrappingRow {
     int top = 0, height = 0;      // dialog units
     int spacing = 0;              // between one line and the next, in dialog units
+    int indent = 0;               // of the lines after the first, in dialog units
     std::vector<int> part_lefts{};  // the left edges of the parts after the first, in dialog units
 };
 

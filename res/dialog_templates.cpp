@@ -167,9 +167,10 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Crop black bars:")), 355, 250, 86, 8, 0, preview_caption},
         {1057, ControlKind::ComboBox, {}, 355, 260, 86, 30, 0, preview_caption},
     });
-    // On a narrow page the row of file choices and the row of groups wrap: the preview goes below
-    // the two groups first, then the video group below the audio group.
-    settings.wrapping_rows = {{120, 14, 4, {212, 348}}, {139, 144, 6, {180, 348}}};
+    // On a narrow page the rows wrap: the preset buttons go below the preset list, the choices of
+    // the file row one below the other, the preview below the two groups first, then the video
+    // group below the audio group.
+    settings.wrapping_rows = {{84, 14, 4, 62, {286}}, {120, 14, 4, 0, {212, 348}}, {139, 144, 6, 0, {180, 348}}};
     return settings;
 }
 

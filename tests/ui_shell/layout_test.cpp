@@ -390,6 +390,7 @@ TEST_F(FittedWizard, EveryPageShowsItsButtonsWithoutScrollingAcross) {
         ASSERT_TRUE(wizard.ActivatePage(*page));
         QCoreApplication::processEvents();
         SCOPED_TRACE("page " + std::to_string(page->TemplateId()));
+        expect_tidy_layout(*page);
         if (page == &source) {
             for (const int id : {SourceFilesPage::kAddId, SourceFilesPage::kRemoveId}) {
                 EXPECT_TRUE(view.contains(place(page->GetDlgItem(id)))) << id << " needs scrolling";

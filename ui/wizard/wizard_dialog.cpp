@@ -63,8 +63,15 @@ bool WizardDialog::ActivatePage(WizardPage& page) {
     page.is_active_ = true;
     OnSize();
     page.OnActivate();
+    // Each page comes up at its top, whatever the one before was scrolled to.
+    if (page_scroll_) page_scroll_->ensureVisible(0, 0, 0, 0);
     // The focus of the page just hidden would fall to the next button of the wizard (About).
-    if (QWidget* main = page.MainControl()) main->setFocus(Qt::OtherFocusReason);
+    // An inactive window moves the focus only once it is active again: the page shows its main
+    // control now.
+    if (QWidget* main = page.MainControl()) {
+        main->setFocus(Qt::OtherFocusReason);
+        BringIntoSight(main);
+    }
     return true;
 }
 
@@ -170,16 +177,21 @@ void WizardDialog::CreatePageHolder() {
     page_scroll_->setGeometry(PageArea());
     page_scroll_->show();
     // A control reached by its Alt key or by Tab comes into sight where the page scrolls.
-    // The whole control, not only a text cursor inside it (what the scroll area would look at).
-    QObject::connect(qApp, &QApplication::focusChanged, page_scroll_, [scroll = page_scroll_](QWidget*, QWidget* now) {
-        const QWidget* holder = scroll->widget();
-        if (!now || now->parentWidget() == holder || !holder->isAncestorOf(now)) return;
-        const QWidget* control = now;
-        while (control->parentWidget()->parentWidget() != holder) control = control->parentWidget();
-        const QRect area(control->mapTo(holder, QPoint(0, 0)), control->size());
-        constexpr int kMargin = 8;
-        scroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + kMargin, area.height() / 2 + kMargin);
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, page_scroll_, [this](QWidget*, QWidget* now) { BringIntoSight(now); });
+}
+
+void WizardDialog::BringIntoSight(const QWidget* widget) const {
+    const QWidget* holder = page_scroll_ ? page_scroll_->widget() : nullptr;
+    if (!widget || !holder || widget->parentWidget() == holder || !holder->isAncestorOf(widget)) return;
+    // The whole control, not only a text cursor inside it (what the scroll area would look at);
+    // of a tall one (a list) its top, which is where its first rows are.
+    const QWidget* control = widget;
+    while (control->parentWidget()->parentWidget() != holder) control = control->parentWidget();
+    constexpr int kTallShare = 3;
+    const int height = std::min(control->height(), std::max(page_scroll_->viewport()->height() / kTallShare, 1));
+    const QRect area(control->mapTo(holder, QPoint(0, 0)), QSize(control->width(), height));
+    constexpr int kMargin = 8;
+    page_scroll_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + kMargin, area.height() / 2 + kMargin);
 }
 
 QSize WizardDialog::LargestSize() const {

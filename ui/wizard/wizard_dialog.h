@@ -78,6 +78,8 @@ private:
     QSize PageSize(const WizardPage& page) const;
     // Makes the scrolled area that holds the pages, over control 1010.
     void CreatePageHolder();
+    // Scrolls the page area to the page's control that is or holds `widget`.
+    void BringIntoSight(const QWidget* widget) const;
     // Fits the window's smallest size to the screen it is on.
     void FitScreen();
     void RestoreSize();
