@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -359,7 +360,8 @@ namespace {
 
 // The wizard as it starts, fitted to the screen the tests run on (CTest gives them small ones): no
 // page needs scrolling across, every button lies inside the window (a page's own once the page is
-// scrolled down to it), and the first page shows "Add" and "Remove" as it comes up.
+// scrolled down to it), each page comes up with its main control in sight, and the first page
+// shows "Add" and "Remove" as it comes up.
 using FittedWizard = Layout;
 
 TEST_F(FittedWizard, EveryPageShowsItsButtonsWithoutScrollingAcross) {
@@ -388,8 +390,14 @@ TEST_F(FittedWizard, EveryPageShowsItsButtonsWithoutScrollingAcross) {
 
     for (WizardPage* page : std::vector<WizardPage*>{&source, &settings, &conversion}) {
         ASSERT_TRUE(wizard.ActivatePage(*page));
+        // The control the page comes up with is in sight (a list with its first rows).
+        const QWidget* main = page->MainControl();
         QCoreApplication::processEvents();
         SCOPED_TRACE("page " + std::to_string(page->TemplateId()));
+        ASSERT_NE(main, nullptr);
+        const QRect main_place = place(main);
+        EXPECT_TRUE(view.contains(QRect(main_place.topLeft(), QSize(main_place.width(), std::min(main_place.height(), view.height() / 3)))))
+            << main->objectName().toStdString() << " is out of sight";
         expect_tidy_layout(*page);
         if (page == &source) {
             for (const int id : {SourceFilesPage::kAddId, SourceFilesPage::kRemoveId}) {
