@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "dialog_window.h"
@@ -113,6 +114,9 @@ int field_bottom(const ControlTemplate& control) {
 
 int moved(int edge, double fraction, int extra) { return edge + static_cast<int>(std::lround(fraction * extra)); }
 
+// A part of a wrapping row fits on its line while it ends this many units inside the window.
+constexpr int kWrapMargin = 4;
+
 }  // namespace
 
 DialogWindow::DialogWindow(Dialog& owner, QWidget* parent, bool child) : QDialog(parent), owner_(owner), child_(child) {
@@ -159,6 +163,14 @@ QFont Dialog::DialogFont() const { return QApplication::font(); }
 QSize Dialog::TemplateSize() const {
     return MapDialogRect(QRect(0, 0, template_.width, template_.height)).size();
 }
+
+int Dialog::NarrowestWidth() const {
+    const int template_width = TemplateSize().width();
+    if (template_.narrowest_width <= 0) return template_width;
+    return std::min(template_width, MapDialogRect(QRect(0, 0, template_.narrowest_width, 0)).width());
+}
+
+int Dialog::HeightForWidth(int width) const { return TemplateSize().height() + Arrange(width).added_height; }
 
 QRect Dialog::MapDialogRect(const QRect& units) const {
     const BaseUnits base = base_units(DialogFont());
@@ -231,7 +243,7 @@ bool Dialog::BuildWindow(QWidget* parent, bool modal) {
     }
     // A page follows the window it sits in; other windows keep their size unless resizable.
     if (template_.resizable || template_.child) {
-        window_->setMinimumSize(TemplateSize());
+        window_->setMinimumSize(NarrowestWidth(), TemplateSize().height());
         window_->resize(TemplateSize());
     } else {
         window_->setFixedSize(TemplateSize());
@@ -294,6 +306,78 @@ void Dialog::BuildControls() {
         widget->show();
     }
     AlignRowsAndLabels();
+    AssignRows();
+}
+
+void Dialog::AssignRows() {
+    const std::vector<WrappingRow>& rows = template_.wrapping_rows;
+    for (Placement& placed : placements_) {
+        const int top = placed.control->y;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (top < rows[row].top || top >= rows[row].top + rows[row].height) continue;
+            placed.row = static_cast<int>(row);
+            const std::vector<int>& lefts = rows[row].part_lefts;
+            placed.part = static_cast<int>(std::count_if(lefts.begin(), lefts.end(), [&](int left) { return left <= placed.control->x; }));
+        }
+    }
+}
+
+Dialog::Arrangement Dialog::Arrange(int width) const {
+    Arrangement arrangement;
+    arrangement.flows.resize(placements_.size());
+    // Where the window has the template's width or more, the anchors alone place the controls.
+    if (width >= TemplateSize().width()) return arrangement;
+    const int limit = width - MapDialogRect(QRect(0, 0, kWrapMargin, 0)).width();
+    for (size_t row = 0; row < template_.wrapping_rows.size(); ++row) {
+        const int added = WrapRow(static_cast<int>(row), limit, arrangement.added_height, arrangement.flows);
+        const WrappingRow& spec = template_.wrapping_rows[row];
+        for (size_t i = 0; i < placements_.size(); ++i) {
+            if (placements_[i].row < 0 && placements_[i].control->y >= spec.top + spec.height) arrangement.flows[i].shift.ry() += added;
+        }
+        arrangement.added_height += added;
+    }
+    return arrangement;
+}
+
+int Dialog::WrapRow(int row, int limit, int shift_down, std::vector<Flow>& flows) const {
+    const WrappingRow& spec = template_.wrapping_rows[static_cast<size_t>(row)];
+    std::vector<QRect> extents(spec.part_lefts.size() + 1);
+    for (const Placement& placed : placements_) {
+        if (placed.row == row) extents[static_cast<size_t>(placed.part)] |= placed.base;
+    }
+    const int pitch = MapDialogRect(QRect(0, 0, 0, spec.height + spec.spacing)).height();
+    std::vector<QPoint> shifts(extents.size());
+    std::vector<int> lines(extents.size(), 0);
+    int line = 0;
+    std::optional<int> line_start;
+    int template_end = 0, placed_end = 0;  // where the part before ends, in the template and now
+    for (size_t part = 0; part < extents.size(); ++part) {
+        const QRect& extent = extents[part];
+        if (extent.isNull()) continue;
+        // Parts keep their place until one does not fit; from there on each keeps its distance
+        // from the one before it, or starts the next line.
+        int left = extent.left();
+        if (!line_start) {
+            line_start = left + MapDialogRect(QRect(spec.indent, 0, 0, 0)).left();
+        } else {
+            if (line > 0) left = placed_end + (extent.left() - template_end);
+            if (left + extent.width() > limit) {
+                ++line;
+                left = *line_start;
+            }
+        }
+        shifts[part] = QPoint(left - extent.left(), shift_down + line * pitch);
+        lines[part] = line;
+        template_end = extent.left() + extent.width();
+        placed_end = left + extent.width();
+    }
+    for (size_t i = 0; i < placements_.size(); ++i) {
+        if (placements_[i].row != row) continue;
+        const auto part = static_cast<size_t>(placements_[i].part);
+        // Inside a narrow window the parts keep their size; only the last line follows its height.
+        flows[i] = {shifts[part], false, lines[part] == line};
+    }
+    return line * pitch;
 }
 
 void Dialog::AlignRowsAndLabels() {
@@ -348,15 +432,20 @@ void Dialog::AlignRowsAndLabels() {
 
 void Dialog::LayOut(const QSize& size) {
     const QSize base = TemplateSize();
+    const Arrangement arrangement = Arrange(size.width());
     const int extra_width = size.width() - base.width();
-    const int extra_height = size.height() - base.height();
-    for (const Placement& placed : placements_) {
+    const int extra_height = size.height() - base.height() - arrangement.added_height;
+    for (size_t i = 0; i < placements_.size(); ++i) {
+        const Placement& placed = placements_[i];
         if (!placed.widget) continue;
-        const QRect& rect = placed.base;
-        const int left = moved(rect.left(), placed.anchor.left, extra_width);
-        const int top = moved(rect.top(), placed.anchor.top, extra_height);
-        const int right = moved(rect.left() + rect.width(), placed.anchor.right, extra_width);
-        const int bottom = moved(rect.top() + rect.height(), placed.anchor.bottom, extra_height);
+        const Flow& flow = arrangement.flows[i];
+        const QRect rect = placed.base.translated(flow.shift);
+        const int across = flow.across ? extra_width : 0;
+        const int down = flow.down ? extra_height : 0;
+        const int left = moved(rect.left(), placed.anchor.left, across);
+        const int top = moved(rect.top(), placed.anchor.top, down);
+        const int right = moved(rect.left() + rect.width(), placed.anchor.right, across);
+        const int bottom = moved(rect.top() + rect.height(), placed.anchor.bottom, down);
         placed.widget->setGeometry(left, top, right - left, bottom - top);
     }
     OnSize();

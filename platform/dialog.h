@@ -69,6 +69,11 @@ public:
     // The template's size in pixels: the window's size when it is made, and the smallest it
     // can be made.
     QSize TemplateSize() const;
+    // The narrowest the window can be made, in pixels: the template's width unless it allows less.
+    int NarrowestWidth() const;
+    // The smallest height at which the controls fit in a window this wide: the template's height,
+    // and more where a narrow window wraps its rows.
+    int HeightForWidth(int width) const;
 
 protected:
     // After the controls exist; false destroys the window again (Create answers false).
@@ -102,12 +107,28 @@ private:
         QPointer<QWidget> widget;
         QRect base;
         Anchor anchor;
+        int row = -1;  // the wrapping row it belongs to, or -1
+        int part = 0;  // its part of that row
+    };
+    // Where a control stands in a window narrower than its template, before its anchors apply.
+    struct Flow {
+        QPoint shift;
+        bool across = true;  // follows the window's width by its anchor
+        bool down = true;    // follows the window's height by its anchor
+    };
+    struct Arrangement {
+        std::vector<Flow> flows;  // one for each placement
+        int added_height = 0;
     };
 
     bool BuildWindow(QWidget* parent, bool modal);
     void BuildControls();
     void AlignRowsAndLabels();
     void LayOut(const QSize& size);
+    void AssignRows();
+    Arrangement Arrange(int width) const;
+    // Lays out one wrapping row's parts in lines no wider than `limit`; answers the lines added.
+    int WrapRow(int row, int limit, int shift_down, std::vector<Flow>& flows) const;
     void WindowGone();
 
     const DialogTemplate& template_;

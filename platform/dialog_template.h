@@ -52,6 +52,18 @@ struct ControlTemplate {
     Anchor anchor = kStayTopLeft;
 };
 
+// A row of side-by-side parts (groups, or a label with its field) that stand one below the other
+// in a window too narrow for them: a part that no longer fits beside the one before it starts a
+// new line at the row's left edge (indented), and what lies below the row moves down by the lines added.
+// The controls whose top lies in [top, top + height) make up the row; each part runs from its
+// left edge to the next part's.
+struct WrappingRow {
+    int top = 0, height = 0;      // dialog units
+    int spacing = 0;              // between one line and the next, in dialog units
+    int indent = 0;               // of the lines after the first, in dialog units
+    std::vector<int> part_lefts{};  // the left edges of the parts after the first, in dialog units
+};
+
 struct DialogTemplate {
     int id = 0;
     QString caption;          // empty for child pages
@@ -67,6 +79,11 @@ struct DialogTemplate {
     // the desktop's language (QCoreApplication::translate); null shows them as they are. Texts
     // marked with QT_TRANSLATE_NOOP under this context are found by lupdate.
     const char* text_context = nullptr;
+    // A child page may be made narrower than its template, down to this width (dialog units; 0
+    // keeps the template's width as the smallest): controls follow their anchors as they do in
+    // a larger window, and the wrapping rows wrap.
+    int narrowest_width = 0;
+    std::vector<WrappingRow> wrapping_rows{};  // from top to bottom
 };
 
 }  // namespace platform

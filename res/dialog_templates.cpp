@@ -31,6 +31,9 @@ constexpr int kPageWidth = 460;
 // The settings page's rows start below its preset row, which the other pages give to their lists.
 constexpr int kPresetRow = 18;
 constexpr int kPageHeight = 268 + kPresetRow;
+// A narrow screen (a large scale on a laptop) gets pages this narrow before they scroll across:
+// the settings page's preset row still holds its buttons and a usable list.
+constexpr int kNarrowestPage = 320;
 
 // How the extra width of a larger settings page is shared: the audio group takes the first fifth,
 // the video group the second, the preview the rest.
@@ -56,6 +59,7 @@ ControlTemplate heading(const char* text) {
 DialogTemplate page(int id, std::vector<ControlTemplate> controls) {
     DialogTemplate page{id, {}, kPageWidth, kPageHeight, true, std::move(controls), load_bitmap};
     page.text_context = kTextContext;
+    page.narrowest_width = kNarrowestPage;
     return page;
 }
 
@@ -103,7 +107,7 @@ DialogTemplate settings_template() {
     constexpr Anchor video_group{kAudioShare, 0, kVideoShare, 1};
     constexpr Anchor preview{kVideoShare, 0, 1, 1};
     constexpr Anchor preview_caption{kVideoShare, 1, 1, 1};
-    return page(137, {
+    DialogTemplate settings = page(137, {
         banner(),
         heading(QT_TRANSLATE_NOOP("DialogTemplate", "Step 2 of 3: Choose how the phone files are made")),
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "&Preset:")), 12, 86, 58, 8},
@@ -163,6 +167,11 @@ DialogTemplate settings_template() {
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Crop black bars:")), 355, 250, 86, 8, 0, preview_caption},
         {1057, ControlKind::ComboBox, {}, 355, 260, 86, 30, 0, preview_caption},
     });
+    // On a narrow page the rows wrap: the preset buttons go below the preset list, the choices of
+    // the file row one below the other, the preview below the two groups first, then the video
+    // group below the audio group.
+    settings.wrapping_rows = {{84, 14, 4, 62, {286}}, {120, 14, 4, 0, {212, 348}}, {139, 144, 6, 0, {180, 348}}};
+    return settings;
 }
 
 DialogTemplate conversion_template() {

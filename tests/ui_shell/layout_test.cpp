@@ -3,17 +3,23 @@
 // whole text; lists and groups grow while buttons keep their size and their edge. CTest runs
 // these cases again at screen scale factors 1.5 and 2 and with small and large font resolutions,
 // where fixed-size parts (the banner, the styles' combo boxes) no longer scale with the units.
+// FittedWizard runs on small screens as well: a laptop at scale 2 and a netbook.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "conversion_page.h"
 #include "dialog.h"
 #include "dialog_templates.h"
+#include "message_box.h"
 #include "settings_page.h"
 #include "source_files_page.h"
 #include "wizard_dialog.h"
@@ -345,6 +352,73 @@ TEST_F(Layout, PagesFollowADarkPalette) {
     QApplication::setPalette(saved);
     EXPECT_EQ(shown.color(QPalette::Window), QColor(0x20, 0x20, 0x20));
     EXPECT_EQ(shown.color(QPalette::WindowText), QColor(0xee, 0xee, 0xee));
+}
+
+}  // namespace
+
+namespace {
+
+// The wizard as it starts, fitted to the screen the tests run on (CTest gives them small ones): no
+// page needs scrolling across, every button lies inside the window (a page's own once the page is
+// scrolled down to it), each page comes up with its main control in sight, and the first page
+// shows "Add" and "Remove" as it comes up.
+using FittedWizard = Layout;
+
+TEST_F(FittedWizard, EveryPageShowsItsButtonsWithoutScrollingAcross) {
+    // The conversion page's empty batch ends with a message.
+    const auto answer = platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return platform::IDOK; });
+    WizardDialog wizard;
+    SourceFilesPage source;
+    SettingsPage settings;
+    ConversionPage conversion;
+    wizard.AddPage(source, 136);
+    wizard.AddPage(settings, 137);
+    wizard.AddPage(conversion, 138);
+    ASSERT_TRUE(wizard.Create(nullptr));
+    QWidget* window = wizard.Window();
+    window->show();
+    QCoreApplication::processEvents();
+    const QRect screen = window->screen()->availableGeometry();
+    SCOPED_TRACE("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " at scale " +
+                 std::to_string(window->devicePixelRatio()));
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QRect view(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+    const auto place = [window](const QWidget* widget) { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); };
+
+    for (WizardPage* page : std::vector<WizardPage*>{&source, &settings, &conversion}) {
+        ASSERT_TRUE(wizard.ActivatePage(*page));
+        // The control the page comes up with is in sight (a list with its first rows).
+        const QWidget* main = page->MainControl();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE("page " + std::to_string(page->TemplateId()));
+        ASSERT_NE(main, nullptr);
+        const QRect main_place = place(main);
+        EXPECT_TRUE(view.contains(QRect(main_place.topLeft(), QSize(main_place.width(), std::min(main_place.height(), view.height() / 3)))))
+            << main->objectName().toStdString() << " is out of sight";
+        expect_tidy_layout(*page);
+        if (page == &source) {
+            for (const int id : {SourceFilesPage::kAddId, SourceFilesPage::kRemoveId}) {
+                EXPECT_TRUE(view.contains(place(page->GetDlgItem(id)))) << id << " needs scrolling";
+            }
+        }
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(page->Window()->width(), scroll->viewport()->width());
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(window)) continue;
+            const bool on_page = page->Window()->isAncestorOf(button);
+            if (on_page) scroll->ensureWidgetVisible(button, 0, 0);
+            const QRect rect = place(button);
+            EXPECT_TRUE(window->rect().contains(rect)) << button->text().toStdString() << " leaves the window";
+            if (on_page) {
+                EXPECT_TRUE(view.contains(rect)) << button->text().toStdString() << " cannot be scrolled into sight";
+            }
+        }
+    }
+    wizard.DestroyWindow();
+    platform::SetMessageBoxHandler(answer);
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ void tour(WizardDialog& wizard, const QStringList& videos) {
                     wizard.Window()->frameGeometry().height(), wizard.Window()->x(), wizard.Window()->y(),
                     screen->geometry().width(), screen->geometry().height());
     }
+    // The whole page, also the part scrolled out of sight on a small screen.
+    if (WizardPage* page = wizard.PageAt(1)) save(page->Window(), QStringLiteral("3-settings-whole-page.png"));
     save_large(wizard, QStringLiteral("3-settings-1100x750.png"));
     if (auto* zoom = wizard.PageAt(1) ? wizard.PageAt(1)->Control<QComboBox>(1039) : nullptr) {
         zoom->setCurrentIndex(1);

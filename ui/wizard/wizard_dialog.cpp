@@ -63,8 +63,15 @@ bool WizardDialog::ActivatePage(WizardPage& page) {
     page.is_active_ = true;
     OnSize();
     page.OnActivate();
+    // Each page comes up at its top, whatever the one before was scrolled to.
+    if (page_scroll_) page_scroll_->ensureVisible(0, 0, 0, 0);
     // The focus of the page just hidden would fall to the next button of the wizard (About).
-    if (QWidget* main = page.MainControl()) main->setFocus(Qt::OtherFocusReason);
+    // An inactive window moves the focus only once it is active again: the page shows its main
+    // control now.
+    if (QWidget* main = page.MainControl()) {
+        main->setFocus(Qt::OtherFocusReason);
+        BringIntoSight(main);
+    }
     return true;
 }
 
@@ -170,16 +177,21 @@ void WizardDialog::CreatePageHolder() {
     page_scroll_->setGeometry(PageArea());
     page_scroll_->show();
     // A control reached by its Alt key or by Tab comes into sight where the page scrolls.
-    // The whole control, not only a text cursor inside it (what the scroll area would look at).
-    QObject::connect(qApp, &QApplication::focusChanged, page_scroll_, [scroll = page_scroll_](QWidget*, QWidget* now) {
-        const QWidget* holder = scroll->widget();
-        if (!now || now->parentWidget() == holder || !holder->isAncestorOf(now)) return;
-        const QWidget* control = now;
-        while (control->parentWidget()->parentWidget() != holder) control = control->parentWidget();
-        const QRect area(control->mapTo(holder, QPoint(0, 0)), control->size());
-        constexpr int kMargin = 8;
-        scroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + kMargin, area.height() / 2 + kMargin);
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, page_scroll_, [this](QWidget*, QWidget* now) { BringIntoSight(now); });
+}
+
+void WizardDialog::BringIntoSight(const QWidget* widget) const {
+    const QWidget* holder = page_scroll_ ? page_scroll_->widget() : nullptr;
+    if (!widget || !holder || widget->parentWidget() == holder || !holder->isAncestorOf(widget)) return;
+    // The whole control, not only a text cursor inside it (what the scroll area would look at);
+    // of a tall one (a list) its top, which is where its first rows are.
+    const QWidget* control = widget;
+    while (control->parentWidget()->parentWidget() != holder) control = control->parentWidget();
+    constexpr int kTallShare = 3;
+    const int height = std::min(control->height(), std::max(page_scroll_->viewport()->height() / kTallShare, 1));
+    const QRect area(control->mapTo(holder, QPoint(0, 0)), QSize(control->width(), height));
+    constexpr int kMargin = 8;
+    page_scroll_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + kMargin, area.height() / 2 + kMargin);
 }
 
 QSize WizardDialog::LargestSize() const {
@@ -198,24 +210,34 @@ void WizardDialog::FitScreen() {
     if (window->width() > room.width() || window->height() > room.height()) window->resize(window->size().boundedTo(room));
 }
 
+QSize WizardDialog::PageSize(const WizardPage& page) const {
+    // The page fills the area, but not below its narrowest width, nor below the height its
+    // controls need at the width it gets: the area scrolls then, and its scroll bars take room.
+    const QSize view = page_scroll_->maximumViewportSize();
+    const int bar = page_scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int narrowest = page.NarrowestWidth();
+    bool down = false;
+    bool across = false;
+    QSize size;
+    // Each bar can only bring in the other: three rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        const QSize room(view.width() - (down ? bar : 0), view.height() - (across ? bar : 0));
+        size.setWidth(std::max(narrowest, room.width()));
+        size.setHeight(std::max(page.HeightForWidth(size.width()), room.height()));
+        across = size.width() > room.width();
+        down = size.height() > room.height();
+    }
+    return size;
+}
+
 void WizardDialog::OnSize() {
     if (!page_scroll_) return;
     page_scroll_->setGeometry(PageArea());
-    // The pages fill the area, but not below their own smallest size: the area scrolls then.
-    QSize smallest(0, 0);
+    WizardPage* active = ActivePage();
     for (WizardPage* page : pages_) {
-        if (page->is_created()) smallest = smallest.expandedTo(page->Window()->minimumSize());
+        if (page->is_created()) page->Window()->setGeometry(QRect(QPoint(0, 0), PageSize(*page)));
     }
-    const QSize view = page_scroll_->maximumViewportSize();
-    const int bar = page_scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const bool down = smallest.height() > view.height();
-    const bool across = smallest.width() > view.width() - (down ? bar : 0);
-    const QSize size(std::max(smallest.width(), view.width() - (down ? bar : 0)),
-                     std::max(smallest.height(), view.height() - (across ? bar : 0)));
-    page_scroll_->widget()->resize(size);
-    for (WizardPage* page : pages_) {
-        if (page->is_created()) page->Window()->setGeometry(QRect(QPoint(0, 0), size));
-    }
+    page_scroll_->widget()->resize(active ? active->Window()->size() : page_scroll_->maximumViewportSize());
 }
 
 void WizardDialog::RestoreSize() {

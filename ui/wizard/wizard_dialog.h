@@ -2,7 +2,7 @@
 // control 1010, with "About", "< Back", "Next >", "Cancel" and "Finish" below. The user may
 // resize and maximise it; its size is kept in the profile (section "Window") for the next start.
 // On a screen too small for the template (a large font, a scaled screen) the window fits the
-// screen and the page area scrolls.
+// screen, the pages grow narrower (their rows wrap) and the page area scrolls down.
 #pragma once
 
 #include <QPointer>
@@ -74,8 +74,12 @@ protected:
 private:
     void EnableButton(int id, bool enable);
     QRect PageArea() const;
+    // The size the page takes in the page area as it is now.
+    QSize PageSize(const WizardPage& page) const;
     // Makes the scrolled area that holds the pages, over control 1010.
     void CreatePageHolder();
+    // Scrolls the page area to the page's control that is or holds `widget`.
+    void BringIntoSight(const QWidget* widget) const;
     // Fits the window's smallest size to the screen it is on.
     void FitScreen();
     void RestoreSize();
