@@ -8,6 +8,7 @@
 //   estimate_bench           6 s and 20 s clips
 //   estimate_bench quick     6 s clips, no 1080p
 //   estimate_bench SECONDS   clips of that length
+//   estimate_bench listing   only the listing of the 6 s and 1080p clips, best of three, no jobs
 // With ESTIMATE_BENCH_KEEP set, the clips stay in the work folder it names.
 #include <unistd.h>
 
@@ -145,17 +146,42 @@ std::vector<Clip> write_clips(const fs::path& work, int seconds, bool large) {
     return clips;
 }
 
+// The quickest of three listings of each clip: what listing costs, without the other
+// developers' load on the machine as far as can be.
+void time_listings(const std::vector<Clip>& clips) {
+    double total = 0;
+    for (const Clip& clip : clips) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = Clock::now();
+            SourceRow row;
+            if (!read_source_row(clip.path, row)) break;
+            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        std::printf("%-22s listed in %.3f s\n", clip.name.c_str(), best);
+        total += best;
+    }
+    std::printf("all %zu clips listed in %.3f s\n", clips.size(), total);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool quick = mode == "quick";
+    const bool listing = mode == "listing";
     std::vector<int> lengths = quick ? std::vector<int>{6} : std::vector<int>{6, 20};
-    if (!mode.empty() && !quick) lengths = {std::max(1, std::atoi(mode.c_str()))};
+    if (!mode.empty() && !quick && !listing) lengths = {std::max(1, std::atoi(mode.c_str()))};
     av_log_set_level(AV_LOG_ERROR);  // the clip writer's encoder talks at length
     const fs::path work = fs::temp_directory_path() / ("estimate_bench_" + std::to_string(::getpid()));
     fs::create_directories(work / "out");
     Figures figures[kBenchJobs];
+    if (listing) {
+        time_listings(write_clips(work, 6, true));
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        return 0;
+    }
     for (const int seconds : lengths)
         for (const Clip& clip : write_clips(work, seconds, !quick)) run_clip(clip, work, figures);
     for (int job = 0; job < kBenchJobs; ++job) {

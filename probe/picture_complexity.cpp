@@ -12,6 +12,8 @@ constexpr int kFinestQuantiser = 2;
 // a second have it, or as near as the source's pictures come; at most this many pictures on.
 constexpr double kPairSeconds = 1.0 / 15;
 constexpr int kMostPicturesApart = 4;
+// The H.264 encoder takes several times the MPEG-4 encoder's time: it codes every this many pairs.
+constexpr int kPairsPerH264Pair = 2;
 
 // The sizes in bytes of the first picture coded on its own and the second coded from it, as the
 // 3GP jobs' encoder codes them at its finest quantiser; {0, 0} on failure.
@@ -57,9 +59,10 @@ std::pair<int, int> coded_sizes(AVFrame& first, AVFrame& second) {
 
 void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     const int64_t first_time = picture.best_effort_timestamp;
+    const bool h264_pair = pairs_ % kPairsPerH264Pair == 0;
     FramePtr first = scaled_picture(picture, COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT);
-    FramePtr first_large = scaled_picture(picture, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]);
-    if (!first || !first_large) return;
+    FramePtr first_large = h264_pair ? scaled_picture(picture, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]) : nullptr;
+    if (!first || (h264_pair && !first_large)) return;
     const AVFrame* next = nullptr;
     const double time_base = av_q2d(sampler.time_base());
     for (int apart = 0; apart < kMostPicturesApart; ++apart) {
@@ -70,13 +73,15 @@ void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     if (!next) return;
     const int64_t second_time = next->best_effort_timestamp;
     FramePtr second = scaled_picture(*next, COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT);
-    FramePtr second_large = scaled_picture(*next, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]);
-    if (!second || !second_large) return;
+    FramePtr second_large = h264_pair ? scaled_picture(*next, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]) : nullptr;
+    if (!second || (h264_pair && !second_large)) return;
     const auto [intra, inter] = coded_sizes(*first, *second);
     if (intra <= 0) return;
     static_assert(H264_COST_SIZES[0][0] == COMPLEXITY_WIDTH && H264_COST_SIZES[0][1] == COMPLEXITY_HEIGHT);
-    h264_.look(0, *first, *second);
-    h264_.look(1, *first_large, *second_large);
+    if (h264_pair) {
+        h264_.look(0, *first, *second);
+        h264_.look(1, *first_large, *second_large);
+    }
     intra_bits_ += 8.0 * intra;
     inter_bits_ += 8.0 * inter;
     if (first_time != AV_NOPTS_VALUE && second_time != AV_NOPTS_VALUE && second_time > first_time)
