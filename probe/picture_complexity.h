@@ -17,7 +17,7 @@ struct PictureComplexity {
     // Seconds between the two pictures of a pair: about a fifteenth of a second, or the source's
     // picture interval where that is longer; 0 unknown.
     double inter_interval = 0;
-    // The same pairs as the MP4 jobs' encoder codes them; unknown where it could not.
+    // Every other pair as the MP4 jobs' encoder codes them; unknown where it could not.
     H264PictureCost h264 = {};
 
     bool known() const { return intra_bits_per_pixel > 0; }
