@@ -2,9 +2,7 @@
 
 #include <utility>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include "picture_scaling.h"
 
 namespace {
 
@@ -14,23 +12,8 @@ constexpr int kFinestQuantiser = 2;
 // a second have it, or as near as the source's pictures come; at most this many pictures on.
 constexpr double kPairSeconds = 1.0 / 15;
 constexpr int kMostPicturesApart = 4;
-
-// The picture at the measuring size, in the encoder's format, scaled as the converter scales;
-// nullptr when it cannot be made.
-FramePtr small_picture(const AVFrame& picture) {
-    FramePtr small(av_frame_alloc());
-    if (!small) return nullptr;
-    small->format = AV_PIX_FMT_YUV420P;
-    small->width = COMPLEXITY_WIDTH;
-    small->height = COMPLEXITY_HEIGHT;
-    if (av_frame_get_buffer(small.get(), 0) < 0) return nullptr;
-    const SwsContextPtr scaler(sws_getContext(picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
-                                              COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                                              nullptr, nullptr));
-    if (!scaler) return nullptr;
-    sws_scale(scaler.get(), picture.data, picture.linesize, 0, picture.height, small->data, small->linesize);
-    return small;
-}
+// The H.264 encoder takes several times the MPEG-4 encoder's time: it codes every this many pairs.
+constexpr int kPairsPerH264Pair = 2;
 
 // The sizes in bytes of the first picture coded on its own and the second coded from it, as the
 // 3GP jobs' encoder codes them at its finest quantiser; {0, 0} on failure.
@@ -76,8 +59,10 @@ std::pair<int, int> coded_sizes(AVFrame& first, AVFrame& second) {
 
 void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     const int64_t first_time = picture.best_effort_timestamp;
-    FramePtr first = small_picture(picture);
-    if (!first) return;
+    const bool h264_pair = pairs_ % kPairsPerH264Pair == 0;
+    FramePtr first = scaled_picture(picture, COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT);
+    FramePtr first_large = h264_pair ? scaled_picture(picture, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]) : nullptr;
+    if (!first || (h264_pair && !first_large)) return;
     const AVFrame* next = nullptr;
     const double time_base = av_q2d(sampler.time_base());
     for (int apart = 0; apart < kMostPicturesApart; ++apart) {
@@ -87,10 +72,16 @@ void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     }
     if (!next) return;
     const int64_t second_time = next->best_effort_timestamp;
-    FramePtr second = small_picture(*next);
-    if (!second) return;
+    FramePtr second = scaled_picture(*next, COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT);
+    FramePtr second_large = h264_pair ? scaled_picture(*next, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]) : nullptr;
+    if (!second || (h264_pair && !second_large)) return;
     const auto [intra, inter] = coded_sizes(*first, *second);
     if (intra <= 0) return;
+    static_assert(H264_COST_SIZES[0][0] == COMPLEXITY_WIDTH && H264_COST_SIZES[0][1] == COMPLEXITY_HEIGHT);
+    if (h264_pair) {
+        h264_.look(0, *first, *second);
+        h264_.look(1, *first_large, *second_large);
+    }
     intra_bits_ += 8.0 * intra;
     inter_bits_ += 8.0 * inter;
     if (first_time != AV_NOPTS_VALUE && second_time != AV_NOPTS_VALUE && second_time > first_time)
@@ -98,8 +89,8 @@ void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     ++pairs_;
 }
 
-PictureComplexity ComplexityTally::complexity() const {
+PictureComplexity ComplexityTally::complexity() {
     if (pairs_ == 0) return {};
     const double pixels = static_cast<double>(COMPLEXITY_WIDTH) * COMPLEXITY_HEIGHT * pairs_;
-    return {intra_bits_ / pixels, inter_bits_ / pixels, intervals_ / pairs_};
+    return {intra_bits_ / pixels, inter_bits_ / pixels, intervals_ / pairs_, h264_.cost()};
 }

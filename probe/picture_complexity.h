@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "h264_picture_cost.h"
 #include "picture_sampler.h"
 
 struct PictureComplexity {
@@ -16,6 +17,8 @@ struct PictureComplexity {
     // Seconds between the two pictures of a pair: about a fifteenth of a second, or the source's
     // picture interval where that is longer; 0 unknown.
     double inter_interval = 0;
+    // Every other pair as the MP4 jobs' encoder codes them; unknown where it could not.
+    H264PictureCost h264 = {};
 
     bool known() const { return intra_bits_per_pixel > 0; }
     bool operator==(const PictureComplexity&) const = default;
@@ -30,12 +33,13 @@ inline constexpr int COMPLEXITY_HEIGHT = 144;
 class ComplexityTally {
 public:
     void look(const AVFrame& picture, PictureSampler& sampler);
-    // The mean over the pairs coded; unknown when none could be.
-    PictureComplexity complexity() const;
+    // The mean over the pairs coded; unknown when none could be. Ends the coding: call it once.
+    PictureComplexity complexity();
 
 private:
     double intra_bits_ = 0;
     double inter_bits_ = 0;
     double intervals_ = 0;
     int pairs_ = 0;
+    H264CostTally h264_;
 };

@@ -1,6 +1,7 @@
 #include "planning/rate_plan.h"
 
 #include "planning/frame_rate.h"
+#include "planning/h264_picture_bits.h"
 #include "planning/quality_estimate.h"
 #include "planning/size_estimate.h"
 #include "planning/video_quality.h"
@@ -44,8 +45,11 @@ RatePlan plan_rates(const ConversionSettings& settings, const SourceRow& row, co
     }
     rates.frames_per_second = job_frames_per_second(rates.settings, rates.source_rate);
     rates.expected_frames = expected_frame_count(rates.settings, row.duration_text, rates.source_rate);
-    if (uses_constant_quality(rates.settings))
+    if (uses_constant_quality(rates.settings)) {
+        const double measured = h264_measured_bits_per_second(row, coded_picture(rates.settings, row), rates.settings.quality_factor,
+                                                              rates.frames_per_second, row.duration_seconds());
         rates.estimated_bytes = estimated_constant_quality_bytes(rates.settings, rates.picture.target, row.duration_seconds(),
-                                                                 rates.frames_per_second, row.streams.audio);
+                                                                 rates.frames_per_second, row.streams.audio, measured);
+    }
     return rates;
 }

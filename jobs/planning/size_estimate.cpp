@@ -8,6 +8,7 @@
 
 #include "planning/duration_text.h"
 #include "planning/frame_rate.h"
+#include "planning/h264_picture_bits.h"
 #include "planning/picture_plan.h"
 
 namespace {
@@ -48,6 +49,9 @@ constexpr double KNEE_SHARPNESS = 4.0;
 constexpr double H264_PICTURES_PER_KEY = 250.0;
 constexpr double H264_SHARE_OF_FINEST = 0.25;
 constexpr double H264_BYTES_BEHIND_TARGET = 1e6;
+// The H.264 encoder held to a bit rate spends at most what the pictures need at about this rate
+// factor (measured on the estimate benchmark's clips): plain pictures keep it below its target.
+constexpr double H264_LOWEST_USEFUL_FACTOR = 13.0;
 
 constexpr double AAC_SAMPLES_PER_FRAME = 1024.0;
 constexpr double AMR_FRAMES_PER_SECOND = 50.0;  // 20 ms frames
@@ -125,9 +129,14 @@ double mpeg4_video_bytes(const ConversionSettings& settings, double duration_sec
 // The H.264 encoder's rate control lets a file fall behind its target by up to its buffer, and does
 // on pictures that need less at the quantisers it starts from; it never spends more than the
 // pictures need.
-double h264_video_bytes(const ConversionSettings& settings, double duration_seconds, const PictureComplexity& complexity,
+double h264_video_bytes(const ConversionSettings& settings, double duration_seconds, const SourceRow& row,
                         const CodedPicture& picture, double pictures_per_second) {
     const double target = kilobits_per_second(settings.video_bit_rate) / 8.0 * duration_seconds;
+    const double measured =
+        h264_measured_bits_per_second(row, picture, H264_LOWEST_USEFUL_FACTOR, pictures_per_second, duration_seconds);
+    if (measured > 0)
+        return std::clamp(measured / 8.0 * duration_seconds, std::max(0.0, target - H264_BYTES_BEHIND_TARGET), target);
+    const PictureComplexity& complexity = row.complexity;
     const double keys = std::max(1.0 / H264_PICTURES_PER_KEY, 1.0 / std::max(1.0, pictures_per_second * duration_seconds));
     const double needed =
         H264_SHARE_OF_FINEST * finest_video_bytes_per_second(complexity, picture, pictures_per_second, keys) * duration_seconds;
@@ -184,7 +193,7 @@ std::int64_t estimated_row_bytes(const ConversionSettings& settings, const Sourc
     const double pictures_per_second = job_frames_per_second(settings, row.frame_rate);
     const CodedPicture picture = coded_picture(settings, row);
     const double video = is_mp4_format(settings.file_format)
-                             ? h264_video_bytes(settings, duration_seconds, row.complexity, picture, pictures_per_second)
+                             ? h264_video_bytes(settings, duration_seconds, row, picture, pictures_per_second)
                              : mpeg4_video_bytes(settings, duration_seconds, row.complexity, picture, pictures_per_second);
     const double bytes = HEADER_BYTES + video + INDEX_BYTES_PER_VIDEO_FRAME * pictures_per_second * duration_seconds + audio;
     return std::llround(bytes);

@@ -10,6 +10,7 @@
 #include "run_process.h"
 #include "planning/size_estimate.h"
 #include "planning/source_record.h"
+#include "planning/video_quality.h"
 #include "temp_dir.h"
 
 namespace {
@@ -196,4 +197,41 @@ TEST(EstimatedOutputBytes, FollowsWhatThePicturesHold) {
         busiest = real;
     }
     EXPECT_LT(plainest * 2, busiest) << "the fixtures span plain to busy";
+}
+
+// The MP4 jobs' encoder is judged by what coding the listed file's pictures cost it: a still
+// picture and filmed-like detail held to a bit rate, and the still at constant quality.
+TEST(EstimatedOutputBytes, Mp4FollowsWhatThePicturesHold) {
+    const ClipSpec still{.width = 320, .height = 240, .duration = 6.0, .disc = true};
+    const ClipSpec detailed{.width = 320, .height = 240, .duration = 6.0, .detailed = true};
+    const struct {
+        const char* name;
+        const ClipSpec& spec;
+        int quality_factor;  // 0: held to the size's bit rate
+    } jobs[] = {
+        {"still_disc_6s.avi", still, 0},
+        {"detailed_6s.avi", detailed, 0},
+        {"still_disc_6s.avi", still, default_quality_factor()},
+    };
+    for (const auto& clip : jobs) {
+        SourceRow row;
+        ASSERT_TRUE(read_source_row(fixture_clip(clip.name, clip.spec), row)) << clip.name;
+        ASSERT_TRUE(row.complexity.h264.known()) << clip.name;
+        TempDir dir;
+        ConversionSettings settings;
+        apply_file_format(settings, FILE_FORMAT_MP4);
+        settings.picture_size = 1;  // 480 x 360
+        settings.video_bit_rate = default_video_bit_rate(FILE_FORMAT_MP4, settings.picture_size);
+        settings.quality_factor = clip.quality_factor;
+        settings.output_folder = dir.path();
+        const ConversionJob job = build_jobs(settings, {row}).at(0);
+        const ProcessResult run = run_cvtr({job.tokens.begin() + 1, job.tokens.end()});
+        ASSERT_EQ(run.status, 0) << clip.name << "\n" << run.err;
+        const double real = static_cast<double>(fs::file_size(job.engine_output_path));
+        const double estimate = static_cast<double>(job.estimated_bytes);
+        std::printf("[ estimate ] %-20s MP4 factor %2d  real %8.0f  estimate %8.0f  %+5.1f %%\n", clip.name,
+                    clip.quality_factor, real, estimate, (estimate - real) / real * 100);
+        EXPECT_LT(std::fabs(estimate - real) / real, 0.25)
+            << clip.name << " at factor " << clip.quality_factor << ": real " << real << " bytes, estimate " << estimate;
+    }
 }

@@ -1,0 +1,52 @@
+// What a source's pictures cost the H.264 encoder the MP4 jobs use, at a reference rate factor and
+// two small picture sizes: how its bits per pixel fall from one size to the next tells how they go
+// on falling at the job's larger size (little for grain, much for smooth pictures), without the
+// listing knowing that size.
+#pragma once
+
+#include "owners.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+// The rate factor the pairs are coded at: the MP4 jobs' standard quality.
+inline constexpr int H264_COST_FACTOR = 20;
+// The two sizes the pairs are coded at; the smaller is the one the MPEG-4 measure uses.
+inline constexpr int H264_COST_SIZES[2][2] = {{176, 144}, {352, 288}};
+
+struct H264PictureCost {
+    // Bits per pixel of a picture coded on its own and of the one after it coded from it, at each
+    // of H264_COST_SIZES; 0 when unknown.
+    double intra_bits_per_pixel[2] = {0, 0};
+    double inter_bits_per_pixel[2] = {0, 0};
+
+    bool known() const { return intra_bits_per_pixel[0] > 0 && intra_bits_per_pixel[1] > 0; }
+    bool operator==(const H264PictureCost&) const = default;
+};
+
+// Codes pairs of pictures, the first of each on its own and the second from it, one encoder per
+// size for all the pairs of a file.
+class H264CostTally {
+public:
+    // Codes a pair already scaled to H264_COST_SIZES[size] in 4:2:0; sets their timestamps and
+    // picture types.
+    void look(int size, AVFrame& first, AVFrame& second);
+    H264PictureCost cost();
+
+private:
+    struct Coder {
+        CodecContextPtr encoder;
+        PacketPtr packet;
+        bool failed = false;
+        long long pictures_sent = 0;
+        long long packets_received = 0;
+        bool flushed = false;
+        double intra_bits = 0;
+        double inter_bits = 0;
+    };
+    bool open(int size);
+    void code(Coder& coder, AVFrame* picture);
+
+    Coder coders_[2];
+};
