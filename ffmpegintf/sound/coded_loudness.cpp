@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/loudest_true_peak.h"
 #include "sound/loudness_meter.h"
+#include "sound/s16_converter.h"
 
 namespace {
 
@@ -21,14 +23,28 @@ CodecContextPtr open_coder(const AVCodec* codec, int channels, int rate, int64_t
     return context;
 }
 
-// Passes what the encoder has ready to the decoder, and what that gives to the meter.
-void drain(AVCodecContext* encoder, AVCodecContext* decoder, AVPacket* packet, AVFrame* decoded, LoudnessMeter& meter,
-           bool& measured) {
+// What came back from the decoder: measured for loudness as it comes, and kept for the true peak,
+// which is read from its loudest parts alone (oversampling all of it would cost more than coding).
+struct Decoded {
+    Decoded(int channels, int rate) : channels(channels), converter(channels, rate) {}
+    int channels;
+    LoudnessMeter meter{LoudnessMeter::Reads::LoudnessOnly};
+    S16Converter converter;
+    std::vector<int16_t> samples;
+    bool measured = false;
+};
+
+// Passes what the encoder has ready to the decoder, and what that gives on.
+void drain(AVCodecContext* encoder, AVCodecContext* decoder, AVPacket* packet, AVFrame* frame, Decoded& decoded) {
     while (avcodec_receive_packet(encoder, packet) >= 0) {
         if (avcodec_send_packet(decoder, packet) >= 0) {
-            while (avcodec_receive_frame(decoder, decoded) >= 0) {
-                measured = meter.add(decoded) || measured;
-                av_frame_unref(decoded);
+            while (avcodec_receive_frame(decoder, frame) >= 0) {
+                decoded.measured = decoded.meter.add(frame) || decoded.measured;
+                int count = 0;
+                if (const int16_t* samples = decoded.converter.convert(frame, count))
+                    decoded.samples.insert(decoded.samples.end(), samples,
+                                           samples + static_cast<size_t>(count) * decoded.channels);
+                av_frame_unref(frame);
             }
         }
         av_packet_unref(packet);
@@ -51,8 +67,8 @@ std::optional<LoudnessReading> coded_loudness(const std::vector<int16_t>& sample
     FramePtr block(av_frame_alloc()), decoded(av_frame_alloc());
     if (!encoder || !decoder || !packet || !block || !decoded) return std::nullopt;
     const int frame_size = encoder->frame_size > 0 ? encoder->frame_size : 1024;
-    LoudnessMeter meter;
-    bool measured = false;
+    Decoded decoded_sound(channels, rate);
+    decoded_sound.samples.reserve(samples.size() + static_cast<size_t>(frame_size) * channels);
     const int64_t total = static_cast<int64_t>(samples.size()) / channels;
     for (int64_t at = 0; at < total; at += frame_size) {
         block->nb_samples = frame_size;
@@ -68,10 +84,12 @@ std::optional<LoudnessReading> coded_loudness(const std::vector<int16_t>& sample
         const int sent = avcodec_send_frame(encoder.get(), block.get());
         av_frame_unref(block.get());
         if (sent < 0) return std::nullopt;
-        drain(encoder.get(), decoder.get(), packet.get(), decoded.get(), meter, measured);
+        drain(encoder.get(), decoder.get(), packet.get(), decoded.get(), decoded_sound);
     }
     if (avcodec_send_frame(encoder.get(), nullptr) >= 0)
-        drain(encoder.get(), decoder.get(), packet.get(), decoded.get(), meter, measured);
-    if (!measured) return std::nullopt;
-    return meter.finish();
+        drain(encoder.get(), decoder.get(), packet.get(), decoded.get(), decoded_sound);
+    if (!decoded_sound.measured) return std::nullopt;
+    LoudnessReading reading = decoded_sound.meter.finish();
+    reading.true_peak = loudest_true_peak(decoded_sound.samples, channels, rate);
+    return reading;
 }

@@ -39,6 +39,12 @@ const SourceStream* sound_of_first_pass(const TranscodeRun& run) {
 
 double decibels_to_linear(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
+LoudnessReading raised(LoudnessReading reading, double gain) {
+    reading.integrated += gain;
+    reading.true_peak += gain;
+    return reading;
+}
+
 // The surveyed samples through the gain and the limiter.
 std::vector<int16_t> levelled_samples(const std::vector<int16_t>& samples, double gain, double ceiling,
                                       double release_ms, int channels, int rate) {
@@ -108,6 +114,8 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
     const double part_offset =
         part.size() == result->samples.size() ? 0.0 : reading.integrated - loudness_of(part, channels, rate).integrated;
     const LoudnessTrial levelled = [&](double tried) -> std::optional<LoudnessReading> {
+        // Under the ceiling the limiter leaves the sound as the gain made it: nothing to try.
+        if (reading.true_peak + tried <= ceiling) return raised(reading, tried);
         LoudnessReading reached = loudness_of(levelled_samples(part, tried, ceiling, release, channels, rate), channels, rate);
         reached.integrated += part_offset;
         return reached;

@@ -6,64 +6,13 @@
 #include <vector>
 
 #include "sound/loudest_true_peak.h"
+#include "sound/s16_converter.h"
 
 namespace {
 
 int64_t microseconds(int64_t timestamp, AVRational time_base) {
     return timestamp == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(timestamp, time_base, AV_TIME_BASE_Q);
 }
-
-// Mixes and resamples as the sound path does: from the default layout of the decoded channel
-// count to the output's, in signed 16-bit samples.
-class SurveyConverter {
-public:
-    SurveyConverter(const SoundSurvey& survey) : survey_(survey) {}
-
-    // The frame's samples in the output's layout and rate, `count` per channel.
-    const int16_t* convert(const AVFrame* frame, int& count) {
-        count = 0;
-        if (!fits(frame) && !remake(frame)) return nullptr;
-        const int room = swr_get_out_samples(converter_.get(), frame->nb_samples) + 32;
-        if (room <= 0) return nullptr;
-        samples_.resize(static_cast<size_t>(room) * survey_.channels);
-        uint8_t* out = reinterpret_cast<uint8_t*>(samples_.data());
-        count = swr_convert(converter_.get(), &out, room, const_cast<const uint8_t**>(frame->extended_data),
-                            frame->nb_samples);
-        return count > 0 ? samples_.data() : nullptr;
-    }
-
-private:
-    bool fits(const AVFrame* frame) const {
-        return converter_ && format_ == frame->format && rate_ == frame->sample_rate &&
-               channels_ == frame->ch_layout.nb_channels;
-    }
-
-    bool remake(const AVFrame* frame) {
-        AVChannelLayout in{}, out{};
-        av_channel_layout_default(&in, frame->ch_layout.nb_channels);
-        av_channel_layout_default(&out, survey_.channels);
-        SwrContext* made = nullptr;
-        const int result = swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_S16, survey_.rate, &in,
-                                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                                               nullptr);
-        av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&out);
-        converter_.reset(made);
-        if (result < 0 || !made || swr_init(made) < 0) {
-            converter_.reset();
-            return false;
-        }
-        format_ = frame->format;
-        rate_ = frame->sample_rate;
-        channels_ = frame->ch_layout.nb_channels;
-        return true;
-    }
-
-    const SoundSurvey& survey_;
-    SwrContextPtr converter_;
-    int format_ = -1, rate_ = 0, channels_ = 0;
-    std::vector<int16_t> samples_;
-};
 
 InputContextPtr open_again(const SoundSurvey& survey) {
     AVFormatContext* opened = nullptr;
@@ -112,7 +61,7 @@ std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
     FramePtr frame(av_frame_alloc());
     if (!decoder || !packet || !frame) return std::nullopt;
     const AVRational time_base = input->streams[survey.stream_index]->time_base;
-    SurveyConverter converter(survey);
+    S16Converter converter(survey.channels, survey.rate);
     // The loudness is measured as the sound comes; its true peak from the kept samples' loudest
     // parts, and only when they grow too many to keep, by a meter of its own from there on.
     LoudnessMeter meter(LoudnessMeter::Reads::LoudnessOnly);
