@@ -9,7 +9,8 @@
 //   estimate_bench quick     6 s clips, no 1080p
 //   estimate_bench SECONDS   clips of that length
 //   estimate_bench listing   only the listing of the 6 s and 1080p clips, best of three, no jobs
-// With ESTIMATE_BENCH_KEEP set, the clips stay in the work folder it names.
+// With ESTIMATE_BENCH_KEEP set, the clips stay in the work folder it names; with ESTIMATE_BENCH_ONLY
+// set, only the clips whose names hold that text are converted.
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,8 @@ double median(std::vector<double> values) {
 double off(double ratio) { return ratio >= 1 ? ratio - 1 : 1 / ratio - 1; }
 
 void run_clip(const Clip& clip, const fs::path& work, Figures (&figures)[kBenchJobs]) {
+    const char* only = std::getenv("ESTIMATE_BENCH_ONLY");
+    if (only && clip.name.find(only) == std::string::npos) return;
     const auto start = Clock::now();
     SourceRow row;
     if (!read_source_row(clip.path, row)) {
