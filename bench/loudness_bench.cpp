@@ -6,7 +6,10 @@
 //
 //   loudness_bench --measure FILE...  the decoded loudness and true peak of files
 //   loudness_bench [seconds [runs]]   (default 60 s each source, best of 3 runs; "wall" and "cpu" are
-//                                     the levelled job's time against the plain one's)
+//                                     the levelled job's time against the plain one's, "raised" its
+//                                     CPU time against the plain job given the same gain by the
+//                                     volume setting: what evening out costs past what the encoder
+//                                     spends on louder sound)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -85,11 +88,25 @@ void time_run(const Job& job, Timing& timing) {
     timing.wall = std::min(timing.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-// The two jobs run in turn, so that a busy spell on the machine weighs on both alike.
-void time_both(const Job& plain, const Job& levelled, int runs, Timing& plain_timing, Timing& levelled_timing) {
+// The plain job with the sound raised by the gain the levelled job chose, through the volume
+// setting: an encoder works harder on louder sound, and this is what the encoder alone costs.
+Job raised_job(Job plain, const std::string& gain) {
+    const long volume = std::lround(256.0 * std::pow(10.0, std::atof(gain.c_str()) / 20.0));
+    std::vector<std::string>& last = plain.back();
+    last.insert(last.end() - 2, {"-vol", std::to_string(std::max(1L, volume))});
+    // Its own output, so that the levelled one stays to be measured.
+    std::string& output = last.back();
+    output.insert(output.rfind('.'), "-raised");
+    return plain;
+}
+
+// The jobs run in turn, so that a busy spell on the machine weighs on all alike.
+void time_all(const Job& plain, const Job& levelled, int runs, Timing& plain_timing, Timing& levelled_timing,
+              Timing& raised_timing) {
     for (int run = 0; run < runs; ++run) {
         time_run(plain, plain_timing);
         time_run(levelled, levelled_timing);
+        time_run(raised_job(plain, gain_said(levelled_timing.err)), raised_timing);
     }
 }
 
@@ -164,8 +181,8 @@ int main(int argc, char** argv) {
     };
     std::printf("target %.0f LUFS, true peak <= -1.0 dBTP; sources of %.0f s, 320x240 picture\n", kTarget, length);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    std::printf("%-22s %-22s %9s %7s %7s %7s %7s %7s %7s %7s  %s\n", "source", "output", "source I", "out I",
-                "out TP", "plain s", "loud s", "wall", "cpu s", "cpu", "");
+    std::printf("%-22s %-22s %9s %7s %7s %7s %7s %7s %7s %7s %7s  %s\n", "source", "output", "source I", "out I",
+                "out TP", "plain s", "loud s", "wall", "cpu s", "cpu", "raised", "");
     for (const Source& source : sources) {
         ClipSpec spec = loudness_clip(source.sound, length, source.channels);
         spec.width = 320;
@@ -179,20 +196,22 @@ int main(int argc, char** argv) {
                 std::vector<std::string> args{"-i", input};
                 args.insert(args.end(), target.options.begin(), target.options.end());
                 const std::string statistics = (folder / "passes").string();
-                Timing plain_timing, levelled_timing;
-                time_both(job_of(args, output, false, two_passes, statistics),
-                          job_of(args, output, true, two_passes, statistics), runs, plain_timing, levelled_timing);
+                Timing plain_timing, levelled_timing, raised_timing;
+                const Job levelled = job_of(args, output, true, two_passes, statistics);
+                time_all(job_of(args, output, false, two_passes, statistics), levelled, runs, plain_timing,
+                         levelled_timing, raised_timing);
                 const std::optional<LoudnessReading> reading = decoded_loudness(output);
                 const std::string output_name = std::string(target.name) + (two_passes ? ", 2 passes" : "");
-                if (!reading || !plain_timing.ok || !levelled_timing.ok) {
+                if (!reading || !plain_timing.ok || !levelled_timing.ok || !raised_timing.ok) {
                     std::printf("%-22s %-22s failed\n", source.name, output_name.c_str());
                     continue;
                 }
-                std::printf("%-22s %-22s %9.1f %7.1f %7.1f %7.2f %7.2f %+6.1f%% %7.2f %+6.1f%%  %s\n", source.name,
-                            output_name.c_str(), measured ? measured->integrated : NAN, reading->integrated,
-                            reading->true_peak, plain_timing.wall, levelled_timing.wall,
+                std::printf("%-22s %-22s %9.1f %7.1f %7.1f %7.2f %7.2f %+6.1f%% %7.2f %+6.1f%% %+6.1f%%  %s\n",
+                            source.name, output_name.c_str(), measured ? measured->integrated : NAN,
+                            reading->integrated, reading->true_peak, plain_timing.wall, levelled_timing.wall,
                             100.0 * (levelled_timing.wall / plain_timing.wall - 1.0), levelled_timing.cpu,
                             100.0 * (levelled_timing.cpu / plain_timing.cpu - 1.0),
+                            100.0 * (levelled_timing.cpu / raised_timing.cpu - 1.0),
                             verdict(*reading, levelled_timing.err).c_str());
                 std::fflush(stdout);
             }

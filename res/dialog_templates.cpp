@@ -139,10 +139,10 @@ DialogTemplate settings_template() {
         {1040, ControlKind::Text, QStringLiteral("0.0db"), 44, 224, 24, 8},
         {1031, ControlKind::Slider, {}, 72, 222, 96, 12, 0, audio_box},
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred lan&guage:")), 20, 240, 76, 8},
-        {1056, ControlKind::ComboBox, {}, 98, 238, 48, 30, 0, audio_box},
+        {1056, ControlKind::ComboBox, {}, 98, 238, 70, 30, 0, audio_box},
         // Every letter of the words is another control's key already: the key follows them.
         {kNoId, ControlKind::Text, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Preferred subtitle language (&J):")), 20, 253, 76, 17},
-        {1070, ControlKind::ComboBox, {}, 98, 254, 48, 30, 0, audio_box},
+        {1070, ControlKind::ComboBox, {}, 98, 254, 70, 30, 0, audio_box},
         // Its letter is free because "Select" and "Channel" give theirs to it.
         {1065, ControlKind::CheckBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Even out loudne&ss")), 20, 271, 148, 10, 0, audio_box},
         {kNoId, ControlKind::GroupBox, tr_text(QT_TRANSLATE_NOOP("DialogTemplate", "Video settings")), 180, 139, 162, 144, 0, video_group},

@@ -40,6 +40,12 @@ void add_part(const std::vector<int16_t>& samples, int channels, int64_t from, i
 
 }  // namespace
 
+double true_peak_bound(const std::vector<int16_t>& samples) {
+    const int loudest = loudest_in(samples, 0, samples.size());
+    if (loudest == 0) return LoudnessReading{}.true_peak;
+    return 20.0 * std::log10(loudest / 32768.0) + kMostRiseBetweenSamples;
+}
+
 double loudest_true_peak(const std::vector<int16_t>& samples, int channels, int rate) {
     if (channels <= 0 || rate <= 0 || samples.empty()) return LoudnessReading{}.true_peak;
     const double threshold = loudest_in(samples, 0, samples.size()) * std::pow(10.0, -kMostRiseBetweenSamples / 20.0);

@@ -10,3 +10,8 @@
 // Signed 16-bit interleaved samples in the default layout of `channels`, at `rate`. The true peak
 // in dBTP; the meter's floor for silence.
 double loudest_true_peak(const std::vector<int16_t>& samples, int channels, int rate);
+
+// What the true peak can be at most, read from the samples alone: the loudest of them raised by the
+// most a real wave rises between samples (dBTP; the meter's floor for silence). Where that bound
+// already keeps the levelled sound under its ceiling, the true peak need not be measured.
+double true_peak_bound(const std::vector<int16_t>& samples);

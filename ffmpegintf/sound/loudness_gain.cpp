@@ -38,6 +38,11 @@ constexpr double kAmrHeadroom = 5.5;
 // sound measures about a decibel less loud than what went in (0.7 to 1.5 dB on speech and music).
 constexpr double kAmrCodingLoss = 1.0;
 
+// AAC at the rates jobs use cuts the top of the band: the decoded sound measures 0.0 to 0.1 dB less
+// loud than what went in on speech and music and 0.9 dB less on loud noisy bursts, whose weighting
+// for loudness counts the top of the band most. Making up part of it keeps both within reach.
+constexpr double kAacBandLoss = 0.4;
+
 bool is_speech_coder(AVCodecID encoder) { return encoder == AV_CODEC_ID_AMR_NB || encoder == AV_CODEC_ID_AMR_WB; }
 
 LoudnessGain capped(double wanted, double most) {
@@ -94,6 +99,8 @@ std::string shortfall_text(const LoudnessGain& gain) {
 double coding_loss(AVCodecID encoder) {
     return is_speech_coder(encoder) ? kAmrCodingLoss : 0.0;
 }
+
+double band_loss(AVCodecID encoder) { return encoder == AV_CODEC_ID_AAC ? kAacBandLoss : 0.0; }
 
 double limiter_release_ms(AVCodecID encoder) {
     // Slow enough that speech under the limiter does not flutter and bass does not ripple, fast

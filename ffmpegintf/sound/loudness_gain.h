@@ -40,6 +40,10 @@ std::string shortfall_text(const LoudnessGain& gain);
 // coded sound cannot be measured.
 double coding_loss(AVCodecID encoder);
 
+// The loudness (dB) a perceptual coder's band limit takes from the sound, which the gain makes up
+// for beforehand, where no trial codes the sound.
+double band_loss(AVCodecID encoder);
+
 // How long the limiter takes to let go after a peak for an encoder (ms).
 double limiter_release_ms(AVCodecID encoder);
 

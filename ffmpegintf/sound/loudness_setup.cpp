@@ -6,6 +6,7 @@
 
 #include "files/output_open.h"
 #include "sound/coded_loudness.h"
+#include "sound/loudest_true_peak.h"
 #include "sound/loudness_gain.h"
 #include "sound/loudness_survey.h"
 #include "sound/trial_part.h"
@@ -70,6 +71,17 @@ LoudnessReading loudness_of(const std::vector<int16_t>& samples, int channels, i
     return meter.finish();
 }
 
+// Whether a true peak only bounded from the samples could keep the gain from the target or put the
+// levelled sound over the ceiling. Without a speech coder a gain that lowers the sound is neither
+// capped nor tried, and one that raises it is the one to the target while it keeps under the
+// ceiling; a speech coder's trials add its loss to the gain and may add some more.
+bool peak_may_matter(const LoudnessReading& bounded, double ceiling, AVCodecID encoder) {
+    const double gain = engine.loudness + band_loss(encoder) - bounded.integrated;
+    constexpr double kCoderTrialsMayAdd = 2.0;
+    if (coding_loss(encoder) > 0) return bounded.true_peak + gain + coding_loss(encoder) + kCoderTrialsMayAdd > ceiling;
+    return gain > 0 && bounded.true_peak + gain > ceiling;
+}
+
 // A speech coder's encoder, whose coding changes the loudness.
 const AVCodec* speech_coder(AVCodecID encoder) {
     if (coding_loss(encoder) <= 0) return nullptr;
@@ -96,15 +108,17 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
     survey.until = engine.t > 0 ? engine.ss + engine.t : 0;
     survey.channels = channels;
     survey.rate = rate;
-    const std::optional<SurveyResult> result = survey_loudness(survey);
+    std::optional<SurveyResult> result = survey_loudness(survey);
     if (!result) {
         engine_printf_err("Loudness: no sound to measure; left as it is\n");
         return {};
     }
+    const bool bounded = !peak_may_matter(result->reading, ceiling, encoder);
+    if (!bounded) measure_true_peak(*result, channels, rate);
     const LoudnessReading& reading = result->reading;
     const bool kept = !result->samples.empty();
     // Without the samples to code, a speech coder's usual loss is made up for beforehand.
-    const double target = engine.loudness + (coder && !kept ? coding_loss(encoder) : 0.0);
+    const double target = engine.loudness + band_loss(encoder) + (coder && !kept ? coding_loss(encoder) : 0.0);
     LoudnessGain gain = loudness_gain(reading, target, ceiling);
     const double release = limiter_release_ms(encoder);
     constexpr int64_t kUsualSpeechRate = 12200;
@@ -148,8 +162,8 @@ LoudnessGain measured_gain(const TranscodeRun& run, const SourceStream& source, 
     } else if (kept && gain.gain > 0) {
         gain = tried_gain(gain, reading, target, ceiling, 2, levelled);
     }
-    engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %.1f dBTP)\n", gain.gain,
-                      reading.integrated, reading.true_peak);
+    engine_printf_err("Loudness gain: %+.2f dB (measured %.1f LUFS, true peak %s%.1f dBTP)\n", gain.gain,
+                      reading.integrated, bounded ? "under " : "", reading.true_peak);
     if (const std::string shortfall = shortfall_text(gain); !shortfall.empty())
         engine_printf_err("Loudness: %s\n", shortfall.c_str());
     return gain;

@@ -62,8 +62,9 @@ std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
     if (!decoder || !packet || !frame) return std::nullopt;
     const AVRational time_base = input->streams[survey.stream_index]->time_base;
     S16Converter converter(survey.channels, survey.rate);
-    // The loudness is measured as the sound comes; its true peak from the kept samples' loudest
-    // parts, and only when they grow too many to keep, by a meter of its own from there on.
+    // The loudness is measured as the sound comes. The true peak is left to the kept samples, and
+    // only when they grow too many to keep is it measured: over the kept samples' loudest parts and
+    // by a meter of its own from there on.
     LoudnessMeter meter(LoudnessMeter::Reads::LoudnessOnly);
     std::optional<LoudnessMeter> peaks;
     double kept_peak = LoudnessReading{}.true_peak;
@@ -95,8 +96,18 @@ std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey) {
     if (!past && avcodec_send_packet(decoder.get(), nullptr) >= 0) take_frames();
     if (!measured) return std::nullopt;
     result.reading = meter.finish();
-    result.reading.true_peak = peaks ? std::max(kept_peak, peaks->finish().true_peak)
-                                     : loudest_true_peak(result.samples, survey.channels, survey.rate);
-    if (!keep) result.samples.clear();
+    if (peaks) {
+        result.reading.true_peak = std::max(kept_peak, peaks->finish().true_peak);
+        result.samples.clear();
+    } else {
+        result.reading.true_peak = true_peak_bound(result.samples);
+        result.true_peak_bounded = true;
+    }
     return result;
+}
+
+void measure_true_peak(SurveyResult& result, int channels, int rate) {
+    if (!result.true_peak_bounded) return;
+    result.reading.true_peak = loudest_true_peak(result.samples, channels, rate);
+    result.true_peak_bounded = false;
 }

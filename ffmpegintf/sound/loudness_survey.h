@@ -22,7 +22,10 @@ struct SoundSurvey {
 };
 
 struct SurveyResult {
+    // Where the samples are kept, the true peak is only bounded (true_peak_bound()): measuring it is
+    // the dearest part of the survey, and measure_true_peak() does it where the bound may matter.
     LoudnessReading reading;
+    bool true_peak_bounded = false;
     // The samples measured (signed 16-bit interleaved), kept when they take at most
     // kMostKeptSurveyBytes: the gain can then be tried on them through the limiter.
     std::vector<int16_t> samples;
@@ -32,3 +35,6 @@ constexpr size_t kMostKeptSurveyBytes = size_t{256} << 20;
 // The loudness the output's sound has before any gain; nothing when the input cannot be read again
 // or holds no sound in that part.
 std::optional<SurveyResult> survey_loudness(const SoundSurvey& survey);
+
+// Replaces a bounded true peak by the measured one.
+void measure_true_peak(SurveyResult& result, int channels, int rate);

@@ -47,11 +47,9 @@ std::string batch_progress_text(const BatchProgress& progress) {
     return text;
 }
 
-BatchTally::BatchTally(const std::vector<double>& durations_seconds)
-    : fractions_(durations_seconds.size(), 0.0),
-      ended_(durations_seconds.size(), false),
-      outcomes_(durations_seconds.size(), JobOutcome::NotRun) {
-    for (const double duration : durations_seconds) weights_.push_back(std::max(duration, 1.0));
+BatchTally::BatchTally(const std::vector<double>& weights)
+    : fractions_(weights.size(), 0.0), ended_(weights.size(), false), outcomes_(weights.size(), JobOutcome::NotRun) {
+    for (const double weight : weights) weights_.push_back(std::max(weight, 1.0));
 }
 
 void BatchTally::set_percent(size_t job, int percent) {

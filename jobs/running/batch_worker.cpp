@@ -115,7 +115,7 @@ public:
     BatchScheduler(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
                    const std::atomic<bool>& stop_requested)
         : jobs_(jobs), view_(view), options_(options), stop_requested_(stop_requested), results_(jobs.size()),
-          tally_(durations(jobs)), max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))),
+          tally_(weights(jobs)), max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))),
           time_left_(work(jobs), static_cast<int>(max_running_)), cores_(usable_cores()) {}
 
     std::vector<JobResult> run() {
@@ -140,10 +140,10 @@ public:
     }
 
 private:
-    static std::vector<double> durations(const std::vector<ConversionJob>& jobs) {
-        std::vector<double> seconds;
-        for (const ConversionJob& job : jobs) seconds.push_back(exact_duration_seconds(job.duration_text));
-        return seconds;
+    static std::vector<double> weights(const std::vector<ConversionJob>& jobs) {
+        std::vector<double> weights;
+        for (const ConversionJob& job : jobs) weights.push_back(job_weight(job_work(job)));
+        return weights;
     }
 
     static std::vector<JobWork> work(const std::vector<ConversionJob>& jobs) {

@@ -26,6 +26,11 @@ double share(int at_once) { return at_once > 1 ? 1.0 / at_once : 1.0; }
 
 }  // namespace
 
+double job_weight(const JobWork& work) {
+    const double cost = work.cost > 0 ? work.cost : 1.0;
+    return std::max(work.source_seconds, 1.0) * cost * (work.two_passes ? 1.0 + 1.0 / kSecondPassRatio : 1.0);
+}
+
 TimeLeftModel::TimeLeftModel(std::vector<JobWork> jobs, int at_once) : at_once_(std::max(at_once, 1)) {
     for (const JobWork& work : jobs) jobs_.push_back({work, {}});
 }

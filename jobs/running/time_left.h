@@ -35,6 +35,11 @@ struct JobWork {
     double cost = 1;
 };
 
+// The work a job holds against the other jobs', for the batch's bar: its seconds of source (one
+// when unknown) at its cost, with a first pass at the share of its second pass's time that first
+// passes usually take.
+double job_weight(const JobWork& work);
+
 class TimeLeftModel {
 public:
     TimeLeftModel(std::vector<JobWork> jobs, int at_once);

@@ -2,6 +2,7 @@
 // their true peak under -1 dBTP, measured on the decoded output with the filter library's meter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -129,21 +130,29 @@ TEST(LoudnessGain, GivenGainAndVolumeApplyOnTop) {
 
 }  // namespace
 
-// A long sound is tried on blocks spread over all of it, a short one whole.
-TEST(TrialPart, LongSoundTriedOnBlocksSpreadOverIt) {
+// A long sound is tried on whole blocks from all over it, a short one whole; a sound with a burst
+// every five seconds comes into the part with its bursts as often as into the whole, though the
+// blocks' times would divide by five if they were picked at even times.
+TEST(TrialPart, LongSoundTriedOnBlocksLikeTheWhole) {
     constexpr int kRate = 100;  // samples a second, so that each sample can hold its own index
     std::vector<int16_t> short_sound(static_cast<size_t>(kWholeTrialSeconds * kRate)), long_sound(100 * kRate);
     std::iota(short_sound.begin(), short_sound.end(), int16_t{0});
     std::iota(long_sound.begin(), long_sound.end(), int16_t{0});
+    std::vector<int16_t> bursts(60 * kRate);
+    for (size_t at = 0; at < bursts.size(); ++at) bursts[at] = at % (5 * kRate) >= 4 * kRate ? 1000 : 10;
 
     EXPECT_EQ(trial_part(short_sound, 1, kRate), short_sound);
     const std::vector<int16_t> part = trial_part(long_sound, 1, kRate);
     const auto block = static_cast<size_t>(kTrialBlockSeconds * kRate);
     ASSERT_EQ(part.size(), static_cast<size_t>(kWholeTrialSeconds / kTrialBlockSeconds) * block);
-    EXPECT_EQ(part.front(), 0);
     for (size_t at = 0; at < part.size(); at += block)
         EXPECT_EQ(part[at + block - 1], part[at] + static_cast<int>(block) - 1) << "a block is cut at " << at;
-    EXPECT_GT(part[part.size() - block], 75 * kRate) << "the blocks end before the sound's last quarter";
+    EXPECT_LT(part.front(), 25 * kRate) << "the blocks start after the sound's first quarter";
+    EXPECT_GT(part.back(), 75 * kRate) << "the blocks end before the sound's last quarter";
+    const std::vector<int16_t> burst_part = trial_part(bursts, 1, kRate);
+    const double loud_share =
+        static_cast<double>(std::count(burst_part.begin(), burst_part.end(), int16_t{1000})) / burst_part.size();
+    EXPECT_NEAR(loud_share, 0.2, 0.07);
 }
 
 // The true peak found over the loudest parts alone is the one the meter finds over the whole sound.

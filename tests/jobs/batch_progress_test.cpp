@@ -53,7 +53,7 @@ TEST(BatchTally, FiguresOfMixedOutcomesCountOnlyTheWorkThatIsLeft) {
     using O = JobOutcome;
     const struct {
         const char* name;
-        std::vector<double> durations;
+        std::vector<double> weights;  // the work each job holds
         std::vector<TallyEvent> events;
         double elapsed;
         BatchProgress expected;
@@ -67,14 +67,14 @@ TEST(BatchTally, FiguresOfMixedOutcomesCountOnlyTheWorkThatIsLeft) {
          {10, 10}, {{0, 0, O::Skipped}, {1, 50}}, 10.0, {0, 2, 50, 10, 0, 0, 1}},
         {"one completed, one failed, one half done",
          {30, 30, 60}, {{0, 0, O::Completed}, {1, 60}, {1, 0, O::Failed}, {2, 50}}, 60.0, {1, 3, 66, 23, 1}},
-        {"unknown length weighs a second; too early for an estimate",
+        {"no work known weighs one; too early for an estimate",
          {30, 0}, {{0, 50}}, 1.0, {0, 2, 48, -1}},
         {"nothing left to do when every file failed", {10, 10}, {{0, 0, O::Failed}, {1, 0, O::Failed}}, 5.0,
          {0, 2, 100, 0, 2}},
         {"every file converted", {5, 5}, {{0, 0, O::Completed}, {1, 0, O::Completed}}, 5.0, {2, 2, 100, 0}},
     };
     for (const auto& c : cases) {
-        BatchTally tally(c.durations);
+        BatchTally tally(c.weights);
         for (const TallyEvent& event : c.events) {
             if (event.ended)
                 tally.set_ended(event.job, *event.ended);
