@@ -12,9 +12,10 @@ extern "C" {
 
 // The rate factor the pairs are coded at: the MP4 jobs' standard quality.
 inline constexpr int H264_COST_FACTOR = 20;
-// The two sizes the pairs are coded at; the smaller is the one the MPEG-4 measure uses. The third
-// is a cut from the middle of the source's picture at its own scale: what its finest detail (grain,
-// the blocks and ringing of a coarsely coded source) costs, which scaling down smooths away.
+// The sizes the pairs are coded at. The first two are the whole picture scaled down (the smaller
+// is the one the MPEG-4 measure uses); the third, H264_CUT, is a cut from the middle of the
+// picture at the source's own scale: what its finest detail (grain, the blocks and ringing of a
+// coarsely coded source, sharp text) costs there, which scaling down smooths away or crowds.
 inline constexpr int H264_COST_SIZES[3][2] = {{176, 144}, {352, 288}, {352, 288}};
 inline constexpr int H264_CUT = 2;
 
