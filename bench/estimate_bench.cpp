@@ -10,7 +10,10 @@
 //   estimate_bench SECONDS   clips of that length
 //   estimate_bench listing   only the listing of the 6 s and 1080p clips, best of three, no jobs
 // With ESTIMATE_BENCH_KEEP set, the clips stay in the work folder it names; with ESTIMATE_BENCH_ONLY
-// set, only the clips whose names hold that text are converted.
+// set, only the clips whose names hold that text are converted. ESTIMATE_BENCH_DATA=1 prints a
+// "data" line per job with the measures; ESTIMATE_BENCH_MADE names a file of such lines from an
+// earlier run, whose sizes made stand in for converting again (for trying estimates quickly: the
+// clips come out the same every run).
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,7 +83,24 @@ double median(std::vector<double> values) {
 // How far an estimate lies from what was made, either way: 1.3 and 1 / 1.3 both count as 30 %.
 double off(double ratio) { return ratio >= 1 ? ratio - 1 : 1 / ratio - 1; }
 
+// The sizes made by an earlier run, by clip and job, from the data lines in ESTIMATE_BENCH_MADE.
+std::map<std::string, std::int64_t> sizes_made_before() {
+    std::map<std::string, std::int64_t> sizes;
+    const char* path = std::getenv("ESTIMATE_BENCH_MADE");
+    if (!path) return sizes;
+    std::ifstream lines(path);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("data ", 0) != 0) continue;
+        std::vector<std::string> fields;
+        std::stringstream stream(line.substr(5));
+        for (std::string field; std::getline(stream, field, '|');) fields.push_back(field);
+        if (fields.size() > 7) sizes[fields[0] + "|" + fields[1]] = std::atoll(fields[7].c_str());
+    }
+    return sizes;
+}
+
 void run_clip(const Clip& clip, const fs::path& work, Figures (&figures)[kBenchJobs]) {
+    static const std::map<std::string, std::int64_t> made_before = sizes_made_before();
     const char* only = std::getenv("ESTIMATE_BENCH_ONLY");
     if (only && clip.name.find(only) == std::string::npos) return;
     const auto start = Clock::now();
@@ -94,7 +117,9 @@ void run_clip(const Clip& clip, const fs::path& work, Figures (&figures)[kBenchJ
         settings.output_folder = (work / "out").string();
         settings.existing_files = ExistingFiles::Replace;
         const ConversionJob job = build_jobs(settings, {row}).at(0);
-        const std::int64_t made = made_bytes(job, work.string());
+        const auto earlier = made_before.find(clip.name + "|" + kJobNames[kind]);
+        if (!made_before.empty() && earlier == made_before.end()) continue;
+        const std::int64_t made = earlier != made_before.end() ? earlier->second : made_bytes(job, work.string());
         const double ratio = made > 0 ? static_cast<double>(job.estimated_bytes) / static_cast<double>(made) : 0;
         if (made > 0) figures[kind].ratios.push_back(ratio);
         std::printf("%-22s listed in %.3f s (%.3f/%.3f bit/px)  %-4s estimate %9s  made %9s  ratio %.2f%s\n",
@@ -104,12 +129,13 @@ void run_clip(const Clip& clip, const fs::path& work, Figures (&figures)[kBenchJ
         if (std::getenv("ESTIMATE_BENCH_DATA")) {
             const CodedPicture picture = coded_picture(settings, row);
             const H264PictureCost& h264 = row.complexity.h264;
-            std::printf("data %s|%s|%.0f|%.0f|%.0f|%d|%s|%lld|%lld|%.4f|%.4f|%.4f|%.4f|%.4f\n", clip.name.c_str(),
+            std::printf("data %s|%s|%.0f|%.0f|%.0f|%d|%s|%lld|%lld|%.4f|%.4f|%.4f|%.4f|%.4f|%.4f|%.4f\n",
+                        clip.name.c_str(),
                         kJobNames[kind], picture.frame_pixels, picture.content_pixels, picture.source_pixels,
                         job.expected_frames, row.duration_text.c_str(), static_cast<long long>(made),
                         static_cast<long long>(job.estimated_bytes), h264.intra_bits_per_pixel[0],
                         h264.inter_bits_per_pixel[0], h264.intra_bits_per_pixel[1], h264.inter_bits_per_pixel[1],
-                        row.complexity.inter_interval);
+                        row.complexity.inter_interval, h264.intra_bits_per_pixel[H264_CUT], h264.inter_bits_per_pixel[H264_CUT]);
         }
         std::fflush(stdout);
     }

@@ -73,15 +73,17 @@ void H264CostTally::look(int size, AVFrame& first, AVFrame& second) {
 
 H264PictureCost H264CostTally::cost() {
     H264PictureCost cost;
-    for (int size = 0; size < 2; ++size) {
+    for (int size = 0; size < 3; ++size) {
         Coder& coder = coders_[size];
-        if (!coder.encoder || coder.failed) return {};
+        // The cut is measured only where the source is larger than it: without it, the cost stands.
+        if (!coder.encoder || coder.failed) return size == H264_CUT ? cost : H264PictureCost{};
         if (!coder.flushed) {
             code(coder, nullptr);
             coder.flushed = true;
         }
         const long long pairs = coder.packets_received / 2;
-        if (coder.failed || pairs == 0 || coder.packets_received != coder.pictures_sent) return {};
+        if (coder.failed || pairs == 0 || coder.packets_received != coder.pictures_sent)
+            return size == H264_CUT ? cost : H264PictureCost{};
         const double pixels = static_cast<double>(H264_COST_SIZES[size][0]) * H264_COST_SIZES[size][1] * pairs;
         cost.intra_bits_per_pixel[size] = coder.intra_bits / pixels;
         cost.inter_bits_per_pixel[size] = coder.inter_bits / pixels;

@@ -62,6 +62,7 @@ void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     const bool h264_pair = pairs_ % kPairsPerH264Pair == 0;
     FramePtr first = scaled_picture(picture, COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT);
     FramePtr first_large = h264_pair ? scaled_picture(picture, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]) : nullptr;
+    FramePtr first_cut = h264_pair ? cut_picture(picture, H264_COST_SIZES[H264_CUT][0], H264_COST_SIZES[H264_CUT][1]) : nullptr;
     if (!first || (h264_pair && !first_large)) return;
     const AVFrame* next = nullptr;
     const double time_base = av_q2d(sampler.time_base());
@@ -74,6 +75,7 @@ void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     const int64_t second_time = next->best_effort_timestamp;
     FramePtr second = scaled_picture(*next, COMPLEXITY_WIDTH, COMPLEXITY_HEIGHT);
     FramePtr second_large = h264_pair ? scaled_picture(*next, H264_COST_SIZES[1][0], H264_COST_SIZES[1][1]) : nullptr;
+    FramePtr second_cut = first_cut ? cut_picture(*next, H264_COST_SIZES[H264_CUT][0], H264_COST_SIZES[H264_CUT][1]) : nullptr;
     if (!second || (h264_pair && !second_large)) return;
     const auto [intra, inter] = coded_sizes(*first, *second);
     if (intra <= 0) return;
@@ -81,6 +83,7 @@ void ComplexityTally::look(const AVFrame& picture, PictureSampler& sampler) {
     if (h264_pair) {
         h264_.look(0, *first, *second);
         h264_.look(1, *first_large, *second_large);
+        if (first_cut && second_cut) h264_.look(H264_CUT, *first_cut, *second_cut);
     }
     intra_bits_ += 8.0 * intra;
     inter_bits_ += 8.0 * inter;

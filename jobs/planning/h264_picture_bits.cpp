@@ -23,16 +23,25 @@ constexpr double kSteepestRise = 1.5;
 constexpr double kSteepestFall = -0.7;
 // A picture scaled above its source's pixels shows no more detail, but its smooth edges still
 // cost: the bits grow as this power of the scale.
-constexpr double kUpscaleExponent = 0.3;
+constexpr double kUpscaleExponent = 0.2;
+// At the source's own size, the cut at its own scale tells with this weight (on a log scale)
+// against the line through the scaled sizes: scaling down hides a coarsely coded source's blocks
+// and ringing, which the encoder spends on at full size, and makes clean text look denser than
+// it is; but one cut from the middle speaks for part of the picture only.
+constexpr double kCutWeight = 0.75;
 
-// Bits per pixel at `pixels` from the two measuring sizes' figures, along the line through them
-// on a log-log scale; below the smaller size they hold.
-double bits_per_pixel_at(double pixels, const double (&measured)[2]) {
+// Bits per pixel at `pixels` of a source of `source_pixels` (0 unknown) from the measuring sizes'
+// figures: along the line through the two scaled sizes' on a log-log scale (below the smaller
+// size they hold), drawn towards the cut's figure as `pixels` near the source's own.
+double bits_per_pixel_at(double pixels, double source_pixels, const double (&measured)[3]) {
     const double small = static_cast<double>(H264_COST_SIZES[0][0]) * H264_COST_SIZES[0][1];
     const double large = static_cast<double>(H264_COST_SIZES[1][0]) * H264_COST_SIZES[1][1];
     if (measured[0] <= 0 || measured[1] <= 0) return std::max(measured[0], measured[1]);
     const double fall = std::clamp(std::log(measured[1] / measured[0]) / std::log(large / small), kSteepestFall, kSteepestRise);
-    return measured[1] * std::pow(std::max(pixels, small) / large, fall);
+    const double scaled = measured[1] * std::pow(std::max(pixels, small) / large, fall);
+    if (measured[H264_CUT] <= 0 || source_pixels <= large || pixels <= large) return scaled;
+    const double nearness = std::min(1.0, std::log(pixels / large) / std::log(source_pixels / large));
+    return scaled * std::pow(measured[H264_CUT] / scaled, kCutWeight * nearness);
 }
 
 }  // namespace
@@ -49,8 +58,9 @@ double h264_measured_bits_per_second(const SourceRow& row, const CodedPicture& p
                              : 1.0;
     const double pictures = std::max(1.0, pictures_per_second * std::max(duration_seconds, 0.0));
     const double key_share = std::max(1.0 / kPicturesPerKey, 1.0 / pictures);
-    const double intra = bits_per_pixel_at(detailed, cost.intra_bits_per_pixel);
-    const double inter = bits_per_pixel_at(detailed, cost.inter_bits_per_pixel) * std::pow(apart, kIntervalExponent);
+    const double intra = bits_per_pixel_at(detailed, picture.source_pixels, cost.intra_bits_per_pixel);
+    const double inter =
+        bits_per_pixel_at(detailed, picture.source_pixels, cost.inter_bits_per_pixel) * std::pow(apart, kIntervalExponent);
     const double per_picture = detailed * upscale * kShareOfPairBits *
                                (key_share * kKeyPictureWeight * intra + (1.0 - key_share) * inter) *
                                std::exp2((H264_COST_FACTOR - factor) / kFactorStepThatHalves);

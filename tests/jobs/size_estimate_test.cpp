@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -199,19 +200,50 @@ TEST(EstimatedOutputBytes, FollowsWhatThePicturesHold) {
     EXPECT_LT(plainest * 2, busiest) << "the fixtures span plain to busy";
 }
 
+namespace {
+
+// Lines of small dark glyphs on a light page scrolling up 2 pixels a picture, as a screen recording
+// shows them: cheap for the encoder at their own scale, though scaled down they look busy.
+ClipSpec scrolling_text() {
+    ClipSpec spec{.container = "matroska", .width = 640, .height = 360, .duration = 6.0};
+    spec.audio = false;
+    spec.painter = [picture = 0](AVFrame* frame) mutable {
+        const int scroll = 2 * picture++;
+        for (int y = 0; y < frame->height; ++y) {
+            const int page_y = y + scroll, line = page_y / 16, in_line = page_y % 16;
+            for (int x = 0; x < frame->width; ++x) {
+                const unsigned cell = static_cast<unsigned>(line * 97 + x / 8) * 2654435761u;
+                const unsigned stroke = static_cast<unsigned>((x % 8) * 7 + (in_line / 2) * 13) * 40503u + cell;
+                const bool ink = in_line < 11 && x % 8 < 6 && (cell >> 28) != 0 && ((stroke >> 13) & 3) == 0;
+                frame->data[0][y * frame->linesize[0] + x] = ink ? 40 : 220;
+            }
+        }
+        for (int plane = 1; plane < 3; ++plane)
+            for (int y = 0; y < frame->height / 2; ++y) std::fill_n(frame->data[plane] + y * frame->linesize[plane], frame->width / 2, 128);
+    };
+    return spec;
+}
+
+}  // namespace
+
 // The MP4 jobs' encoder is judged by what coding the listed file's pictures cost it: a still
-// picture and filmed-like detail held to a bit rate, and the still at constant quality.
+// picture and filmed-like detail held to a bit rate, and the still at constant quality; and text
+// scaled up and held to a rate it does not need, which scaled down for the measure looks busier
+// than it is.
 TEST(EstimatedOutputBytes, Mp4FollowsWhatThePicturesHold) {
     const ClipSpec still{.width = 320, .height = 240, .duration = 6.0, .disc = true};
     const ClipSpec detailed{.width = 320, .height = 240, .duration = 6.0, .detailed = true};
+    const ClipSpec text = scrolling_text();
     const struct {
         const char* name;
         const ClipSpec& spec;
         int quality_factor;  // 0: held to the size's bit rate
+        int picture_size;    // in the MP4 list: 1 is 480 x 360, 4 is 1280 x 720
     } jobs[] = {
-        {"still_disc_6s.avi", still, 0},
-        {"detailed_6s.avi", detailed, 0},
-        {"still_disc_6s.avi", still, default_quality_factor()},
+        {"still_disc_6s.avi", still, 0, 1},
+        {"detailed_6s.avi", detailed, 0, 1},
+        {"still_disc_6s.avi", still, default_quality_factor(), 1},
+        {"text_640x360_6s.mkv", text, 0, 4},
     };
     for (const auto& clip : jobs) {
         SourceRow row;
@@ -220,7 +252,7 @@ TEST(EstimatedOutputBytes, Mp4FollowsWhatThePicturesHold) {
         TempDir dir;
         ConversionSettings settings;
         apply_file_format(settings, FILE_FORMAT_MP4);
-        settings.picture_size = 1;  // 480 x 360
+        settings.picture_size = clip.picture_size;
         settings.video_bit_rate = default_video_bit_rate(FILE_FORMAT_MP4, settings.picture_size);
         settings.quality_factor = clip.quality_factor;
         settings.output_folder = dir.path();
