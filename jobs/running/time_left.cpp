@@ -59,7 +59,9 @@ double TimeLeftModel::moving_pace(const Run& run, double source, double* covered
 void TimeLeftModel::mark_sharing() {
     for (Job& job : jobs_) {
         if (!job.started || job.ended || job.runs.empty() || job.runs.back().last_at < 0) continue;
-        job.runs.back().since_at = clock_;
+        // From the bar's last step: counting from the change itself would credit the moves the
+        // bar made before it to the time after it.
+        job.runs.back().since_at = job.runs.back().last_at;
         job.runs.back().since_fraction = job.runs.back().last_fraction;
     }
 }

@@ -55,8 +55,8 @@ private:
         double start;  // on the shared clock
         double first_at = -1, first_fraction = 0;
         double last_at = -1, last_fraction = 0;
-        // Where the run was when the number of jobs running last changed: the pace since then
-        // tells how it goes now.
+        // The bar's last step before the number of jobs running last changed: the pace since
+        // then tells how it goes now.
         double since_at = -1, since_fraction = 0;
         double end = -1;
     };

@@ -102,6 +102,20 @@ TEST(TimeLeftModel, RecordedBatchesWithinAQuarterAtTenPercentAndFifteenPercentAt
     }
 }
 
+// Job 1 ends just before job 0's bar moves on; job 0 then goes alone at the pace the shared
+// clock expects. Its pace since then must not take the moves made while both ran for its own.
+TEST(TimeLeftModel, PaceAfterAnotherJobEndedCountsOnlyTheTimeOfTheMovesSince) {
+    TimeLeftModel model({{100.0, false}, {10.0, false}}, 2);
+    model.take({0.0, 0, S, Only});
+    model.take({0.0, 1, S, Only});
+    for (int percent = 1; percent <= 10; ++percent) model.take({2.0 * percent, 0, P, Only, percent});
+    model.take({21.9, 1, E});
+    for (int percent = 11; percent <= 14; ++percent) model.take({20.95 + (percent - 10), 0, P, Only, percent});
+
+    const double truth = 86.0;  // the 86 % left at a second each
+    EXPECT_NEAR(model.seconds_left(24.95) / truth, 1.0, 0.1);
+}
+
 TEST(TimeLeftModel, UnknownUntilARunMovesAndNothingLeftOnceEveryJobEnded) {
     TimeLeftModel model({{10.0, false}, {10.0, true}}, 1);
     EXPECT_LT(model.seconds_left(0), 0);
