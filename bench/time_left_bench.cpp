@@ -69,7 +69,7 @@ void print_trace(const std::vector<WorkEvent>& events) {
         if (event.what == WorkEvent::Percent && run_moved && event.percent % 5 != 0) continue;
         if (event.what == WorkEvent::Percent) run_moved = run_moved || event.percent > 0;
         if (event.what == WorkEvent::Start)
-            std::printf(" {%.1f, %zu, S, %s}", event.seconds, event.job, kind_name(event.kind));
+            std::printf(" {%.1f, %zu, S, %s, 0, %d}", event.seconds, event.job, kind_name(event.kind), event.threads);
         else if (event.what == WorkEvent::Percent)
             std::printf(" {%.1f, %zu, P, Only, %d}", event.seconds, event.job, event.percent);
         else

@@ -74,6 +74,7 @@ struct RunningJob {
     // What the first pass said of the sound's loudness target, for the row.
     std::string sound_note;
     std::vector<std::string> environment;
+    int threads = 1;  // its converter runs'
 };
 
 bool file_has_data(const std::string& path) {
@@ -116,7 +117,7 @@ public:
                    const std::atomic<bool>& stop_requested)
         : jobs_(jobs), view_(view), options_(options), stop_requested_(stop_requested), results_(jobs.size()),
           tally_(weights(jobs)), max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))),
-          time_left_(work(jobs), static_cast<int>(max_running_)), cores_(usable_cores()) {}
+          time_left_(work(jobs), static_cast<int>(max_running_), usable_cores()), cores_(usable_cores()) {}
 
     std::vector<JobResult> run() {
         converter_ = find_converter_program(options_.converter);
@@ -154,8 +155,8 @@ private:
 
     double elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
-    void tell(size_t index, WorkEvent::What what, PassKind kind = PassKind::Only, int percent = 0) {
-        const WorkEvent event{elapsed(), index, what, kind, percent};
+    void tell(size_t index, WorkEvent::What what, PassKind kind = PassKind::Only, int percent = 0, int threads = 1) {
+        const WorkEvent event{elapsed(), index, what, kind, percent, threads};
         time_left_.take(event);
         if (options_.work_events) options_.work_events(event);
     }
@@ -201,7 +202,7 @@ private:
         size_t waiting = 0;
         for (size_t j = next_job_; j < jobs_.size(); ++j) waiting += jobs_[j].skip ? 0 : 1;
         const size_t together = std::min(max_running_, running_.size() + 1 + waiting);
-        return std::max(1, cores_ / static_cast<int>(std::max<size_t>(together, 1)));
+        return threads_per_run(cores_, together);
     }
 
     void start_job(size_t index) {
@@ -241,12 +242,13 @@ private:
         running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, shell_command_line(arguments));
         if (running->log->path().empty() && !log_folder_.empty()) note_logs_not_kept(running->log->error());
         std::vector<std::string> environment{std::string(kFatalMarkerVariable) + "=" + kFatalMarker};
-        if (const int threads = threads_for_next_child(); threads > 1)
-            environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
+        const int threads = threads_for_next_child();
+        if (threads > 1) environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
         try {
             running->child = std::make_unique<ConverterChild>(converter_, arguments, environment);
             running->environment = environment;
-            tell(index, WorkEvent::Start, job_work(job).two_passes ? PassKind::First : PassKind::Only);
+            running->threads = threads;
+            tell(index, WorkEvent::Start, job_work(job).two_passes ? PassKind::First : PassKind::Only, 0, threads);
         } catch (const std::runtime_error& failure) {
             std::remove(running->temporary.c_str());
             results_[index].log_path = running->log->path();
@@ -375,7 +377,8 @@ private:
             running.size_failure = failure.what();
             return false;
         }
-        tell(running.index, WorkEvent::Start, running.passes->second_passes() == 0 ? PassKind::First : PassKind::Second);
+        tell(running.index, WorkEvent::Start, running.passes->second_passes() == 0 ? PassKind::First : PassKind::Second, 0,
+             running.threads);
         const ConversionJob& job = jobs_[running.index];
         running.output = ConverterOutput(running.passes->expected_frames(job.expected_frames),
                                          exact_duration_seconds(job.duration_text), kFatalMarker);
@@ -546,7 +549,8 @@ const char* outcome_text(JobOutcome outcome) {
 
 JobWork job_work(const ConversionJob& job) {
     const double seconds = exact_duration_seconds(job.duration_text);
-    return {seconds, job.size_limit.limit_bytes > 0 && job.size_limit.video, cost_per_second(job, seconds)};
+    return {seconds, job.size_limit.limit_bytes > 0 && job.size_limit.video, cost_per_second(job, seconds),
+            is_mp4_format(job.settings.file_format) ? kH264SecondPassRatio : kUsualSecondPassRatio};
 }
 
 int simultaneous_jobs(int setting) { return setting > 0 ? setting : usable_cores(); }

@@ -4,10 +4,6 @@
 
 namespace {
 
-// A second pass takes this many times its first pass's time for the same source: it writes the
-// sound, and the H.264 encoder's first pass runs with its quick settings. Second passes that
-// have run replace it.
-constexpr double kSecondPassRatio = 1.75;
 // Until runs have shown them: a converter's start-up before its bar moves and its end after.
 constexpr double kStartUpSeconds = 1.0;
 constexpr double kTailSeconds = 0.5;
@@ -20,29 +16,41 @@ constexpr double kSinceSeconds = 3.0;
 // A second pass's ratio to its first counts once it has run this share of its source.
 constexpr double kRatioFraction = 0.1;
 
-// Each of k jobs at once runs at 1/k of its pace alone: two converters on two cores, one thread
-// each, ran at 0.4 to 0.6 of the pace one of them had alone.
-double share(int at_once) { return at_once > 1 ? 1.0 / at_once : 1.0; }
+// Two converters given a core each kept 0.75 to 1.0 of the pace one of them had alone on that
+// core (H.264 at 640 x 360 and in batches of three clips, on two cores).
+constexpr double kSideBySide = 0.9;
 
 }  // namespace
 
-double job_weight(const JobWork& work) {
-    const double cost = work.cost > 0 ? work.cost : 1.0;
-    return std::max(work.source_seconds, 1.0) * cost * (work.two_passes ? 1.0 + 1.0 / kSecondPassRatio : 1.0);
+int threads_per_run(int cores, size_t together) {
+    return std::max(1, cores / static_cast<int>(std::max<size_t>(together, 1)));
 }
 
-TimeLeftModel::TimeLeftModel(std::vector<JobWork> jobs, int at_once) : at_once_(std::max(at_once, 1)) {
+double share_of_machine(int running, int threads, int cores) {
+    if (running <= 1) return 1.0;
+    const double split = threads > cores ? static_cast<double>(std::max(cores, 1)) / threads : 1.0;
+    return split * kSideBySide;
+}
+
+double job_weight(const JobWork& work) {
+    const double cost = work.cost > 0 ? work.cost : 1.0;
+    const double ratio = work.second_pass_ratio > 0 ? work.second_pass_ratio : kUsualSecondPassRatio;
+    return std::max(work.source_seconds, 1.0) * cost * (work.two_passes ? 1.0 + 1.0 / ratio : 1.0);
+}
+
+TimeLeftModel::TimeLeftModel(std::vector<JobWork> jobs, int at_once, int cores)
+    : at_once_(std::max(at_once, 1)), cores_(std::max(cores, 1)) {
     for (const JobWork& work : jobs) jobs_.push_back({work, {}});
 }
 
+double TimeLeftModel::share() const { return share_of_machine(running_, running_threads_, cores_); }
+
 void TimeLeftModel::advance(double now) {
-    if (now > wall_) clock_ += (now - wall_) * share(running_);
+    if (now > wall_) clock_ += (now - wall_) * share();
     wall_ = std::max(wall_, now);
 }
 
-double TimeLeftModel::shared_clock(double now) const {
-    return clock_ + std::max(0.0, now - wall_) * share(running_);
-}
+double TimeLeftModel::shared_clock(double now) const { return clock_ + std::max(0.0, now - wall_) * share(); }
 
 double TimeLeftModel::source_seconds(size_t job) const { return std::max(jobs_[job].work.source_seconds, 1.0); }
 
@@ -74,10 +82,10 @@ void TimeLeftModel::take(const WorkEvent& event) {
     switch (event.what) {
     case WorkEvent::Start:
         if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = clock_;
-        if (!job.started) {
-            ++running_;
-            mark_sharing();
-        }
+        if (!job.started) ++running_;
+        running_threads_ += std::max(event.threads, 1) - job.threads;
+        if (!job.started || job.threads != std::max(event.threads, 1)) mark_sharing();
+        job.threads = std::max(event.threads, 1);
         job.started = true;
         job.runs.push_back({event.kind, clock_});
         break;
@@ -100,6 +108,7 @@ void TimeLeftModel::take(const WorkEvent& event) {
         if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = clock_;
         if (job.started) {
             --running_;
+            running_threads_ -= job.threads;
             mark_sharing();
         }
         break;
@@ -160,7 +169,9 @@ double TimeLeftModel::second_pass_ratio(size_t except) const {
             ++count;
         }
     }
-    return count > 0 ? ratios / count : kSecondPassRatio;
+    if (count > 0) return ratios / count;
+    const double usual = jobs_[except].work.second_pass_ratio;
+    return usual > 0 ? usual : kUsualSecondPassRatio;
 }
 
 double TimeLeftModel::expected_pace(size_t job, PassKind kind, double& weight) const {
@@ -234,24 +245,38 @@ double TimeLeftModel::job_rest(size_t job, double clock, bool& known) const {
 
 double TimeLeftModel::seconds_left(double now) const {
     const double clock = shared_clock(now);
-    std::vector<double> running, waiting;
+    struct Rest {
+        double seconds;  // on the shared clock
+        int threads;
+    };
+    std::vector<Rest> running;
+    std::vector<double> waiting;
     bool known = true;
     for (size_t job = 0; job < jobs_.size(); ++job) {
         if (jobs_[job].ended) continue;
-        (jobs_[job].started ? running : waiting).push_back(job_rest(job, clock, known));
+        const double rest = job_rest(job, clock, known);
+        if (jobs_[job].started) running.push_back({rest, jobs_[job].threads});
+        else waiting.push_back(rest);
     }
     if (!known) return -1;
-    // The jobs waiting take the slots in list order as the running ones end; while k run, each
-    // gets on at share(k) of its pace alone.
+    // The jobs waiting take the slots in list order as the running ones end, each given the threads
+    // the batch gives a run then; while they run, each gets on at its share of the machine.
     double seconds = 0;
     size_t next = 0;
     for (;;) {
-        while (running.size() < static_cast<size_t>(at_once_) && next < waiting.size()) running.push_back(waiting[next++]);
+        while (running.size() < static_cast<size_t>(at_once_) && next < waiting.size()) {
+            const size_t together = std::min(static_cast<size_t>(at_once_), running.size() + waiting.size() - next);
+            running.push_back({waiting[next++], threads_per_run(cores_, together)});
+        }
         if (running.empty()) return seconds;
-        const double pace = share(static_cast<int>(running.size()));
-        const double soonest = *std::min_element(running.begin(), running.end());
+        int threads = 0;
+        for (const Rest& rest : running) threads += rest.threads;
+        const double pace = share_of_machine(static_cast<int>(running.size()), threads, cores_);
+        const auto soonest = std::min_element(running.begin(), running.end(),
+                                              [](const Rest& a, const Rest& b) { return a.seconds < b.seconds; })
+                                 ->seconds;
         seconds += soonest / pace;
-        for (double& rest : running) rest -= soonest;
-        std::erase_if(running, [](double rest) { return rest <= 1e-9; });
+        for (Rest& rest : running) rest.seconds -= soonest;
+        std::erase_if(running, [](const Rest& rest) { return rest.seconds <= 1e-9; });
     }
 }

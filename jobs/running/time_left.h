@@ -6,9 +6,9 @@
 // showed (a second pass from its own first pass's pace, scaled by the ratio second passes showed
 // against their first ones; another job's pace in proportion to the work of a second of source);
 // the jobs still waiting are laid out over the slots the batch runs at once. Jobs that run side by
-// side share the machine: their paces are counted against a clock that runs at 1/k while k run, so
-// that a pace seen beside another job is not taken for the pace a job will have alone. The
-// percentage the bar shows is not the model's concern.
+// side share the machine: their paces are counted against a clock that runs at the share of the
+// machine each has (share_of_machine()), so that a pace seen beside another job is not taken for
+// the pace a job will have alone. The percentage the bar shows is not the model's concern.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,14 @@ struct WorkEvent {
     What what;
     PassKind kind = PassKind::Only;  // Start: the run's kind
     int percent = 0;                 // Percent: the running run's own percentage
+    int threads = 1;                 // Start: the threads the run was given
 };
+
+// The usual ratio of a second pass's time to its first pass's: the second writes the sound as well.
+constexpr double kUsualSecondPassRatio = 1.5;
+// H.264's first pass runs with the encoder's quick settings: 1.65 to 2.0 over clips of 20 and 60 s
+// given one and two threads.
+constexpr double kH264SecondPassRatio = 1.8;
 
 struct JobWork {
     double source_seconds;  // 0 when unknown
@@ -33,6 +40,9 @@ struct JobWork {
     // The work of a second of source against other jobs' (e.g. the pixels it encodes per second):
     // a job's pace is told from other jobs' in proportion, until it shows its own.
     double cost = 1;
+    // A second pass takes this many times its first pass's time for the same source, until second
+    // passes that ran tell.
+    double second_pass_ratio = kUsualSecondPassRatio;
 };
 
 // The work a job holds against the other jobs', for the batch's bar: its seconds of source (one
@@ -40,9 +50,18 @@ struct JobWork {
 // passes usually take.
 double job_weight(const JobWork& work);
 
+// The threads a converter run is given when `together` runs share `cores`: jobs side by side split
+// the cores, a job alone gets them all.
+int threads_per_run(int cores, size_t together);
+
+// The pace each of `running` runs given `threads` in all has, against its pace alone on `cores`:
+// the cores split when the threads are more, and even on cores of their own, runs side by side
+// slow each other down (they share the memory and, on a virtual machine, the host).
+double share_of_machine(int running, int threads, int cores);
+
 class TimeLeftModel {
 public:
-    TimeLeftModel(std::vector<JobWork> jobs, int at_once);
+    TimeLeftModel(std::vector<JobWork> jobs, int at_once, int cores);
 
     void take(const WorkEvent& event);
     // The seconds the batch will still take `now` seconds after its start; -1 while nothing has
@@ -67,6 +86,7 @@ private:
     struct Job {
         JobWork work;
         std::vector<Run> runs;
+        int threads = 0;  // the running run's
         bool started = false;
         bool ended = false;
     };
@@ -91,9 +111,13 @@ private:
     double source_seconds(size_t job) const;
     double cost(size_t job) const;
 
+    double share() const;
+
     std::vector<Job> jobs_;
     int at_once_;
+    int cores_;
     int running_ = 0;
+    int running_threads_ = 0;
     double wall_ = 0;
     double clock_ = 0;
 };

@@ -11,6 +11,8 @@ namespace {
 
 constexpr WorkEvent::What S = WorkEvent::Start, P = WorkEvent::Percent, E = WorkEvent::End;
 constexpr PassKind Only = PassKind::Only, First = PassKind::First, Second = PassKind::Second;
+// The machine the traces were recorded on.
+constexpr int kCores = 2;
 
 struct RecordedBatch {
     const char* name;
@@ -22,7 +24,7 @@ struct RecordedBatch {
 
 const RecordedBatch kRecorded[] = {
     {"20 s slow pan, MP4 under 10 MB: the second pass takes twice the first's time",
-     {{20.0, true, 19.28}},
+     {{20.0, true, 19.28, kH264SecondPassRatio}},
      1,
      7.2,
      21.1,
@@ -42,24 +44,26 @@ const RecordedBatch kRecorded[] = {
       {13.7, 0, P, Only, 30}, {17.9, 0, P, Only, 40}, {21.4, 0, P, Only, 50}, {25.6, 0, P, Only, 60},
       {29.5, 0, P, Only, 70}, {33.2, 0, P, Only, 80}, {36.5, 0, P, Only, 90}, {41.9, 0, P, Only, 100},
       {42.0, 0, E}}},
-    {"a 20 s pan under 10 MB in MP4 beside a 3GPP clip and a still MP4 clip, two at once",
-     {{20.0, true, 19.28}, {10.0, false, 2.38}, {6.7, false, 19.28}},
+    {"a 20 s pan under 10 MB in MP4 beside a 3GPP clip and a still MP4 clip, two at once, a thread each",
+     {{20.0, true, 19.27, kH264SecondPassRatio}, {10.0, false, 2.38}, {6.0, false, 19.26}},
      2,
-     3.0,
-     5.4,
-     {{0.0, 0, S, First}, {0.0, 1, S, Only}, {0.8, 1, P, Only, 2}, {1.3, 1, P, Only, 20},
-      {2.0, 1, P, Only, 50}, {3.3, 1, P, Only, 100}, {3.3, 1, E}, {3.3, 2, S, Only},
-      {3.5, 0, P, Only, 7}, {5.6, 0, P, Only, 10}, {5.7, 2, P, Only, 10}, {6.6, 2, P, Only, 20},
-      {7.6, 2, P, Only, 30}, {9.7, 0, P, Only, 20}, {10.1, 2, P, Only, 50}, {11.5, 2, P, Only, 60},
-      {12.8, 2, P, Only, 70}, {14.1, 0, P, Only, 30}, {14.6, 2, P, Only, 80}, {16.3, 2, P, Only, 90},
-      {18.4, 0, P, Only, 40}, {20.1, 2, P, Only, 100}, {20.2, 2, E}, {21.1, 0, P, Only, 50},
-      {23.1, 0, P, Only, 60}, {25.1, 0, P, Only, 70}, {26.5, 0, P, Only, 80}, {28.4, 0, P, Only, 90},
-      {30.7, 0, P, Only, 100}, {30.7, 0, S, Second}, {31.4, 0, P, Only, 1}, {34.7, 0, P, Only, 10},
-      {37.2, 0, P, Only, 20}, {40.4, 0, P, Only, 30}, {42.7, 0, P, Only, 40}, {45.3, 0, P, Only, 50},
-      {47.5, 0, P, Only, 60}, {50.2, 0, P, Only, 70}, {53.5, 0, P, Only, 80}, {55.7, 0, P, Only, 90},
-      {57.9, 0, P, Only, 100}, {57.9, 0, E}}},
+     3.1,
+     4.8,
+     {{0.0, 0, S, First, 0, 1}, {0.0, 1, S, Only, 0, 1}, {0.2, 0, P, Only, 1}, {0.7, 1, P, Only, 100}, {0.7, 1, E},
+      {0.7, 2, S, Only, 0, 1}, {0.8, 0, P, Only, 9}, {1.2, 0, P, Only, 15}, {1.7, 0, P, Only, 20},
+      {2.1, 0, P, Only, 25}, {2.5, 0, P, Only, 30}, {3.0, 0, P, Only, 35}, {3.0, 2, P, Only, 50},
+      {3.2, 2, P, Only, 55}, {3.4, 0, P, Only, 40}, {3.5, 2, P, Only, 60}, {3.8, 0, P, Only, 45},
+      {4.3, 0, P, Only, 50}, {4.7, 0, P, Only, 55}, {4.8, 2, P, Only, 90}, {5.1, 2, P, Only, 95},
+      {5.1, 0, P, Only, 60}, {5.8, 2, P, Only, 100}, {5.8, 2, E}, {5.9, 0, P, Only, 70}, {6.4, 0, P, Only, 75},
+      {6.8, 0, P, Only, 80}, {7.2, 0, P, Only, 85}, {7.7, 0, P, Only, 90}, {8.1, 0, P, Only, 95},
+      {8.7, 0, P, Only, 100}, {8.7, 0, S, Second, 0, 1}, {9.0, 0, P, Only, 1}, {9.7, 0, P, Only, 5},
+      {10.6, 0, P, Only, 10}, {11.5, 0, P, Only, 15}, {12.3, 0, P, Only, 20}, {13.2, 0, P, Only, 25},
+      {14.1, 0, P, Only, 30}, {15.0, 0, P, Only, 35}, {15.8, 0, P, Only, 40}, {16.7, 0, P, Only, 45},
+      {17.6, 0, P, Only, 50}, {18.4, 0, P, Only, 55}, {19.2, 0, P, Only, 60}, {20.2, 0, P, Only, 65},
+      {21.0, 0, P, Only, 70}, {21.9, 0, P, Only, 75}, {22.8, 0, P, Only, 80}, {23.6, 0, P, Only, 85},
+      {24.5, 0, P, Only, 90}, {25.4, 0, P, Only, 95}, {26.2, 0, P, Only, 100}, {26.2, 0, E}}},
     {"60 s slow pan, MP4 under 10 MB",
-     {{60.0, true, 19.28}},
+     {{60.0, true, 19.28, kH264SecondPassRatio}},
      1,
      16.9,
      57.3,
@@ -93,7 +97,7 @@ const RecordedBatch kRecorded[] = {
 TEST(TimeLeftModel, RecordedBatchesWithinAQuarterAtTenPercentAndFifteenPercentAtThirty) {
     for (const RecordedBatch& batch : kRecorded) {
         for (const auto& [at, tolerance] : {std::pair{batch.at_10_percent, 0.25}, std::pair{batch.at_30_percent, 0.15}}) {
-            TimeLeftModel model(batch.jobs, batch.at_once);
+            TimeLeftModel model(batch.jobs, batch.at_once, kCores);
             for (const WorkEvent& event : batch.trace)
                 if (event.seconds <= at) model.take(event);
             const double truth = batch.trace.back().seconds - at;
@@ -102,22 +106,22 @@ TEST(TimeLeftModel, RecordedBatchesWithinAQuarterAtTenPercentAndFifteenPercentAt
     }
 }
 
-// Job 1 ends just before job 0's bar moves on; job 0 then goes alone at the pace the shared
-// clock expects. Its pace since then must not take the moves made while both ran for its own.
+// Job 1 ends just before job 0's bar moves on, and job 0 keeps its pace, as runs given a core each
+// do. Its pace since then must not take the moves made while both ran for its own.
 TEST(TimeLeftModel, PaceAfterAnotherJobEndedCountsOnlyTheTimeOfTheMovesSince) {
-    TimeLeftModel model({{100.0, false}, {10.0, false}}, 2);
+    TimeLeftModel model({{100.0, false}, {10.0, false}}, 2, kCores);
     model.take({0.0, 0, S, Only});
     model.take({0.0, 1, S, Only});
-    for (int percent = 1; percent <= 10; ++percent) model.take({2.0 * percent, 0, P, Only, percent});
-    model.take({21.9, 1, E});
-    for (int percent = 11; percent <= 14; ++percent) model.take({20.95 + (percent - 10), 0, P, Only, percent});
+    for (int percent = 1; percent <= 20; ++percent) model.take({1.0 * percent, 0, P, Only, percent});
+    model.take({20.9, 1, E});
+    for (int percent = 21; percent <= 24; ++percent) model.take({1.0 * percent, 0, P, Only, percent});
 
-    const double truth = 86.0;  // the 86 % left at a second each
-    EXPECT_NEAR(model.seconds_left(24.95) / truth, 1.0, 0.1);
+    const double truth = 76.0;  // the 76 % left at a second each
+    EXPECT_NEAR(model.seconds_left(24.0) / truth, 1.0, 0.1);
 }
 
 TEST(TimeLeftModel, UnknownUntilARunMovesAndNothingLeftOnceEveryJobEnded) {
-    TimeLeftModel model({{10.0, false}, {10.0, true}}, 1);
+    TimeLeftModel model({{10.0, false}, {10.0, true}}, 1, kCores);
     EXPECT_LT(model.seconds_left(0), 0);
     model.take({0.0, 0, S, Only});
     model.take({1.0, 0, P, Only, 1});
