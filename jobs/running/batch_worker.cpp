@@ -73,8 +73,7 @@ struct RunningJob {
     std::string size_failure;
     // What the first pass said of the sound's loudness target, for the row.
     std::string sound_note;
-    std::vector<std::string> environment;
-    int threads = 1;  // its converter runs'
+    int threads = 1;  // its running converter's
 };
 
 bool file_has_data(const std::string& path) {
@@ -198,11 +197,18 @@ private:
     }
 
     // Jobs that will run beside this one share the cores; a job alone gets the idle ones.
-    int threads_for_next_child() const {
+    // `starting`: the run is a new job's, not yet among the running ones.
+    int threads_for_run(bool starting) const {
         size_t waiting = 0;
         for (size_t j = next_job_; j < jobs_.size(); ++j) waiting += jobs_[j].skip ? 0 : 1;
-        const size_t together = std::min(max_running_, running_.size() + 1 + waiting);
+        const size_t together = std::min(max_running_, running_.size() + (starting ? 1 : 0) + waiting);
         return threads_per_run(cores_, together);
+    }
+
+    static std::vector<std::string> child_environment(int threads) {
+        std::vector<std::string> environment{std::string(kFatalMarkerVariable) + "=" + kFatalMarker};
+        if (threads > 1) environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
+        return environment;
     }
 
     void start_job(size_t index) {
@@ -241,12 +247,9 @@ private:
         }
         running->log = std::make_unique<JobLog>(log_folder_, row(index), job.source_path, shell_command_line(arguments));
         if (running->log->path().empty() && !log_folder_.empty()) note_logs_not_kept(running->log->error());
-        std::vector<std::string> environment{std::string(kFatalMarkerVariable) + "=" + kFatalMarker};
-        const int threads = threads_for_next_child();
-        if (threads > 1) environment.push_back(std::string(kThreadsVariable) + "=" + std::to_string(threads));
+        const int threads = threads_for_run(true);
         try {
-            running->child = std::make_unique<ConverterChild>(converter_, arguments, environment);
-            running->environment = environment;
+            running->child = std::make_unique<ConverterChild>(converter_, arguments, child_environment(threads));
             running->threads = threads;
             tell(index, WorkEvent::Start, job_work(job).two_passes ? PassKind::First : PassKind::Only, 0, threads);
         } catch (const std::runtime_error& failure) {
@@ -372,7 +375,9 @@ private:
         const std::vector<std::string> arguments = running.passes->arguments();
         running.log->write("\n" + shell_command_line(arguments) + "\n");
         try {
-            running.child = std::make_unique<ConverterChild>(converter_, arguments, running.environment);
+            // A pass that goes on after the jobs beside it ended takes the cores they left.
+            running.threads = threads_for_run(false);
+            running.child = std::make_unique<ConverterChild>(converter_, arguments, child_environment(running.threads));
         } catch (const std::runtime_error& failure) {
             running.size_failure = failure.what();
             return false;
@@ -549,8 +554,9 @@ const char* outcome_text(JobOutcome outcome) {
 
 JobWork job_work(const ConversionJob& job) {
     const double seconds = exact_duration_seconds(job.duration_text);
+    const bool h264 = is_mp4_format(job.settings.file_format);
     return {seconds, job.size_limit.limit_bytes > 0 && job.size_limit.video, cost_per_second(job, seconds),
-            is_mp4_format(job.settings.file_format) ? kH264SecondPassRatio : kUsualSecondPassRatio};
+            h264 ? kH264SecondPassRatio : kUsualSecondPassRatio, h264 ? kH264ThreadGain : kUsualThreadGain};
 }
 
 int simultaneous_jobs(int setting) { return setting > 0 ? setting : usable_cores(); }

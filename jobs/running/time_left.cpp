@@ -45,12 +45,25 @@ TimeLeftModel::TimeLeftModel(std::vector<JobWork> jobs, int at_once, int cores)
 
 double TimeLeftModel::share() const { return share_of_machine(running_, running_threads_, cores_); }
 
+double TimeLeftModel::speed(size_t job, int threads) const {
+    return 1.0 + std::max(0.0, jobs_[job].work.thread_gain) * (std::max(threads, 1) - 1);
+}
+
 void TimeLeftModel::advance(double now) {
-    if (now > wall_) clock_ += (now - wall_) * share();
+    if (now > wall_) {
+        for (size_t index = 0; index < jobs_.size(); ++index) {
+            Job& job = jobs_[index];
+            if (job.started && !job.ended) job.clock += (now - wall_) * share() * speed(index, job.threads);
+        }
+    }
     wall_ = std::max(wall_, now);
 }
 
-double TimeLeftModel::shared_clock(double now) const { return clock_ + std::max(0.0, now - wall_) * share(); }
+double TimeLeftModel::job_clock(size_t job, double now) const {
+    const Job& state = jobs_[job];
+    const bool running = state.started && !state.ended;
+    return state.clock + (running ? std::max(0.0, now - wall_) * share() * speed(job, state.threads) : 0.0);
+}
 
 double TimeLeftModel::source_seconds(size_t job) const { return std::max(jobs_[job].work.source_seconds, 1.0); }
 
@@ -81,31 +94,31 @@ void TimeLeftModel::take(const WorkEvent& event) {
     if (job.ended) return;
     switch (event.what) {
     case WorkEvent::Start:
-        if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = clock_;
+        if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = job.clock;
         if (!job.started) ++running_;
         running_threads_ += std::max(event.threads, 1) - job.threads;
         if (!job.started || job.threads != std::max(event.threads, 1)) mark_sharing();
         job.threads = std::max(event.threads, 1);
         job.started = true;
-        job.runs.push_back({event.kind, clock_});
+        job.runs.push_back({event.kind, job.clock});
         break;
     case WorkEvent::Percent: {
         if (job.runs.empty() || event.percent <= 0) break;
         Run& run = job.runs.back();
         const double fraction = std::min(event.percent, 100) / 100.0;
         if (run.first_at < 0) {
-            run.first_at = clock_;
+            run.first_at = job.clock;
             run.first_fraction = fraction;
         }
         if (fraction > run.last_fraction) {
-            run.last_at = clock_;
+            run.last_at = job.clock;
             run.last_fraction = fraction;
         }
         break;
     }
     case WorkEvent::End:
         job.ended = true;
-        if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = clock_;
+        if (!job.runs.empty() && job.runs.back().end < 0) job.runs.back().end = job.clock;
         if (job.started) {
             --running_;
             running_threads_ -= job.threads;
@@ -223,10 +236,10 @@ double TimeLeftModel::run_to_come(size_t job, PassKind kind) const {
     return known_or(others.start_up, kStartUpSeconds) + source_seconds(job) * pace + known_or(others.tail, kTailSeconds);
 }
 
-double TimeLeftModel::job_rest(size_t job, double clock, bool& known) const {
+std::vector<double> TimeLeftModel::job_rest(size_t job, double clock, bool& known) const {
     const Job& state = jobs_[job];
-    if (state.ended) return 0;
     std::vector<double> parts;
+    if (state.ended) return parts;
     if (!state.started) {
         parts.push_back(run_to_come(job, state.work.two_passes ? PassKind::First : PassKind::Only));
         if (state.work.two_passes) parts.push_back(run_to_come(job, PassKind::Second));
@@ -235,48 +248,59 @@ double TimeLeftModel::job_rest(size_t job, double clock, bool& known) const {
         if (state.work.two_passes && state.runs.back().kind == PassKind::First)
             parts.push_back(run_to_come(job, PassKind::Second));
     }
-    double rest = 0;
-    for (const double part : parts) {
+    for (const double part : parts)
         if (part < 0) known = false;
-        rest += part;
-    }
-    return rest;
+    return parts;
 }
 
 double TimeLeftModel::seconds_left(double now) const {
-    const double clock = shared_clock(now);
-    struct Rest {
-        double seconds;  // on the shared clock
+    struct Slot {
+        size_t job;
+        std::vector<double> runs;  // clock seconds, the running one's first
         int threads;
+        bool goes_on = false;  // its run just ended and the next one begins
     };
-    std::vector<Rest> running;
-    std::vector<double> waiting;
+    std::vector<Slot> running, waiting;
     bool known = true;
     for (size_t job = 0; job < jobs_.size(); ++job) {
         if (jobs_[job].ended) continue;
-        const double rest = job_rest(job, clock, known);
-        if (jobs_[job].started) running.push_back({rest, jobs_[job].threads});
-        else waiting.push_back(rest);
+        Slot slot{job, job_rest(job, job_clock(job, now), known), jobs_[job].threads};
+        (jobs_[job].started ? running : waiting).push_back(std::move(slot));
     }
     if (!known) return -1;
-    // The jobs waiting take the slots in list order as the running ones end, each given the threads
-    // the batch gives a run then; while they run, each gets on at its share of the machine.
+    // The threads the batch gives a run that begins while `others` run and the jobs from `next`
+    // on wait.
+    const auto threads_then = [&](size_t others, size_t next) {
+        return threads_per_run(cores_, std::min(static_cast<size_t>(at_once_), others + 1 + waiting.size() - next));
+    };
+    // The jobs waiting take the slots in list order as the running ones end; while they run, each
+    // gets on at its share of the machine and the speed of its threads.
     double seconds = 0;
     size_t next = 0;
     for (;;) {
         while (running.size() < static_cast<size_t>(at_once_) && next < waiting.size()) {
-            const size_t together = std::min(static_cast<size_t>(at_once_), running.size() + waiting.size() - next);
-            running.push_back({waiting[next++], threads_per_run(cores_, together)});
+            Slot slot = std::move(waiting[next]);
+            slot.threads = threads_then(running.size(), next + 1);
+            ++next;
+            running.push_back(std::move(slot));
         }
         if (running.empty()) return seconds;
         int threads = 0;
-        for (const Rest& rest : running) threads += rest.threads;
-        const double pace = share_of_machine(static_cast<int>(running.size()), threads, cores_);
-        const auto soonest = std::min_element(running.begin(), running.end(),
-                                              [](const Rest& a, const Rest& b) { return a.seconds < b.seconds; })
-                                 ->seconds;
-        seconds += soonest / pace;
-        for (Rest& rest : running) rest.seconds -= soonest;
-        std::erase_if(running, [](const Rest& rest) { return rest.seconds <= 1e-9; });
+        for (const Slot& slot : running) threads += slot.threads;
+        const double share = share_of_machine(static_cast<int>(running.size()), threads, cores_);
+        const auto rate = [&](const Slot& slot) { return share * speed(slot.job, slot.threads); };
+        double soonest = -1;
+        for (const Slot& slot : running)
+            if (const double wall = slot.runs.front() / rate(slot); soonest < 0 || wall < soonest) soonest = wall;
+        seconds += soonest;
+        for (Slot& slot : running) {
+            slot.runs.front() -= soonest * rate(slot);
+            slot.goes_on = slot.runs.front() <= 1e-9;
+            if (slot.goes_on) slot.runs.erase(slot.runs.begin());
+        }
+        std::erase_if(running, [](const Slot& slot) { return slot.runs.empty(); });
+        // A job's next run takes the threads the batch gives a run then.
+        for (Slot& slot : running)
+            if (slot.goes_on) slot.threads = threads_then(running.size() - 1, next);
     }
 }

@@ -5,10 +5,11 @@
 // last changed when that covers enough; runs still to come, from the pace that runs of their kind
 // showed (a second pass from its own first pass's pace, scaled by the ratio second passes showed
 // against their first ones; another job's pace in proportion to the work of a second of source);
-// the jobs still waiting are laid out over the slots the batch runs at once. Jobs that run side by
-// side share the machine: their paces are counted against a clock that runs at the share of the
-// machine each has (share_of_machine()), so that a pace seen beside another job is not taken for
-// the pace a job will have alone. The percentage the bar shows is not the model's concern.
+// the jobs still waiting are laid out over the slots the batch runs at once. Each job's paces are
+// counted against a clock of its own that runs at the share of the machine it has
+// (share_of_machine()) and the speed its threads give it, so that a pace seen beside another job,
+// or with fewer threads, is not taken for the pace it will have alone or with more. The percentage
+// the bar shows is not the model's concern.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,12 @@ constexpr double kUsualSecondPassRatio = 1.5;
 // given one and two threads.
 constexpr double kH264SecondPassRatio = 1.8;
 
+// A second thread took 60 s of MPEG-4 at 352 x 288 from 1.7-2.7 s to 1.8 s; H.264 codes frames
+// side by side: 1.4 to 2.0 times as fast with two threads (640 x 360 to 1280 x 720, 1.7 on
+// average).
+constexpr double kUsualThreadGain = 0.1;
+constexpr double kH264ThreadGain = 0.7;
+
 struct JobWork {
     double source_seconds;  // 0 when unknown
     bool two_passes;        // a first pass that measures, then a second pass that makes the file
@@ -43,6 +50,8 @@ struct JobWork {
     // A second pass takes this many times its first pass's time for the same source, until second
     // passes that ran tell.
     double second_pass_ratio = kUsualSecondPassRatio;
+    // What each thread past the first adds to a run's pace alone.
+    double thread_gain = kUsualThreadGain;
 };
 
 // The work a job holds against the other jobs', for the batch's bar: its seconds of source (one
@@ -71,7 +80,7 @@ public:
 private:
     struct Run {
         PassKind kind;
-        double start;  // on the shared clock
+        double start;  // on its job's clock
         double first_at = -1, first_fraction = 0;
         double last_at = -1, last_fraction = 0;
         // The bar's last step before the number of jobs running last changed: the pace since
@@ -87,6 +96,7 @@ private:
         JobWork work;
         std::vector<Run> runs;
         int threads = 0;  // the running run's
+        double clock = 0;  // its clock's reading: seconds as the job would have run them alone on one thread
         bool started = false;
         bool ended = false;
     };
@@ -99,7 +109,9 @@ private:
 
     void advance(double now);
     void mark_sharing();
-    double shared_clock(double now) const;
+    double job_clock(size_t job, double now) const;
+    // How fast the job's clock runs against the wall's with `threads`.
+    double speed(size_t job, int threads) const;
     Pace pace_of(PassKind kind, size_t except) const;
     double second_pass_ratio(size_t except) const;
     // The seconds of a run's kind per second of source for `job`, and how sure that is (in
@@ -107,7 +119,8 @@ private:
     double expected_pace(size_t job, PassKind kind, double& weight) const;
     double running_rest(size_t job, const Run& run, double clock) const;
     double run_to_come(size_t job, PassKind kind) const;
-    double job_rest(size_t job, double clock, bool& known) const;
+    // The clock seconds of the job's runs still to go, the running one's first.
+    std::vector<double> job_rest(size_t job, double clock, bool& known) const;
     double source_seconds(size_t job) const;
     double cost(size_t job) const;
 
@@ -119,5 +132,4 @@ private:
     int running_ = 0;
     int running_threads_ = 0;
     double wall_ = 0;
-    double clock_ = 0;
 };
