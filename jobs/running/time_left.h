@@ -36,10 +36,10 @@ constexpr double kUsualSecondPassRatio = 1.5;
 constexpr double kH264SecondPassRatio = 1.8;
 
 // A second thread took 60 s of MPEG-4 at 352 x 288 from 1.7-2.7 s to 1.8 s; H.264 codes frames
-// side by side: 1.4 to 2.0 times as fast with two threads (640 x 360 to 1280 x 720, 1.7 on
-// average).
+// side by side: 1.35 to 2.0 times as fast with two threads, 1.6 on average (640 x 360 to
+// 1280 x 720, the machine's second core not always free).
 constexpr double kUsualThreadGain = 0.1;
-constexpr double kH264ThreadGain = 0.7;
+constexpr double kH264ThreadGain = 0.6;
 
 struct JobWork {
     double source_seconds;  // 0 when unknown
