@@ -34,9 +34,9 @@ std::string batch_progress_text(const BatchProgress& progress);
 
 // Adds up the jobs' percentages, each job weighted by the work it holds (job_weight(): a long
 // file counts for more than a short one, a large picture more than a small one), so that the bar
-// moves with the time the batch takes. A job that
-// failed, was stopped or was skipped leaves the work to do without adding to the work done; the
-// time left comes from the rate of all the work the converters got through, theirs included.
+// moves with the time the batch takes. A job that failed, was stopped or was skipped leaves the
+// work to do without adding to the work done; the time left comes from the rate of all the work
+// the converters got through, theirs included.
 class BatchTally {
 public:
     explicit BatchTally(const std::vector<double>& weights);

@@ -115,8 +115,9 @@ public:
     BatchScheduler(const std::vector<ConversionJob>& jobs, BatchView& view, const BatchOptions& options,
                    const std::atomic<bool>& stop_requested)
         : jobs_(jobs), view_(view), options_(options), stop_requested_(stop_requested), results_(jobs.size()),
-          tally_(weights(jobs)), max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))),
-          time_left_(work(jobs), static_cast<int>(max_running_), usable_cores()), cores_(usable_cores()) {}
+          work_(work(jobs)), tally_(weights(work_)),
+          max_running_(static_cast<size_t>(simultaneous_jobs(options.simultaneous_jobs))), cores_(usable_cores()),
+          time_left_(work_, static_cast<int>(max_running_), cores_) {}
 
     std::vector<JobResult> run() {
         converter_ = find_converter_program(options_.converter);
@@ -140,9 +141,9 @@ public:
     }
 
 private:
-    static std::vector<double> weights(const std::vector<ConversionJob>& jobs) {
+    static std::vector<double> weights(const std::vector<JobWork>& work) {
         std::vector<double> weights;
-        for (const ConversionJob& job : jobs) weights.push_back(job_weight(job_work(job)));
+        for (const JobWork& job : work) weights.push_back(job_weight(job));
         return weights;
     }
 
@@ -251,7 +252,7 @@ private:
         try {
             running->child = std::make_unique<ConverterChild>(converter_, arguments, child_environment(threads));
             running->threads = threads;
-            tell(index, WorkEvent::Start, job_work(job).two_passes ? PassKind::First : PassKind::Only, 0, threads);
+            tell(index, WorkEvent::Start, work_[index].two_passes ? PassKind::First : PassKind::Only, 0, threads);
         } catch (const std::runtime_error& failure) {
             std::remove(running->temporary.c_str());
             results_[index].log_path = running->log->path();
@@ -524,10 +525,11 @@ private:
     const BatchOptions& options_;
     const std::atomic<bool>& stop_requested_;
     std::vector<JobResult> results_;
+    const std::vector<JobWork> work_;  // each job's, as the bar and the time left weigh it
     BatchTally tally_;
     const size_t max_running_;
-    TimeLeftModel time_left_;
     const int cores_;
+    TimeLeftModel time_left_;
     std::string converter_;
     std::string log_folder_;
     std::list<std::unique_ptr<RunningJob>> running_;

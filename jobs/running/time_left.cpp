@@ -32,10 +32,17 @@ double share_of_machine(int running, int threads, int cores) {
     return split * kSideBySide;
 }
 
+namespace {
+
+double usual_ratio(const JobWork& work) {
+    return work.second_pass_ratio > 0 ? work.second_pass_ratio : kUsualSecondPassRatio;
+}
+
+}  // namespace
+
 double job_weight(const JobWork& work) {
     const double cost = work.cost > 0 ? work.cost : 1.0;
-    const double ratio = work.second_pass_ratio > 0 ? work.second_pass_ratio : kUsualSecondPassRatio;
-    return std::max(work.source_seconds, 1.0) * cost * (work.two_passes ? 1.0 + 1.0 / ratio : 1.0);
+    return std::max(work.source_seconds, 1.0) * cost * (work.two_passes ? 1.0 + 1.0 / usual_ratio(work) : 1.0);
 }
 
 TimeLeftModel::TimeLeftModel(std::vector<JobWork> jobs, int at_once, int cores)
@@ -51,9 +58,10 @@ double TimeLeftModel::speed(size_t job, int threads) const {
 
 void TimeLeftModel::advance(double now) {
     if (now > wall_) {
+        const double shared = (now - wall_) * share();
         for (size_t index = 0; index < jobs_.size(); ++index) {
             Job& job = jobs_[index];
-            if (job.started && !job.ended) job.clock += (now - wall_) * share() * speed(index, job.threads);
+            if (job.started && !job.ended) job.clock += shared * speed(index, job.threads);
         }
     }
     wall_ = std::max(wall_, now);
@@ -182,9 +190,7 @@ double TimeLeftModel::second_pass_ratio(size_t except) const {
             ++count;
         }
     }
-    if (count > 0) return ratios / count;
-    const double usual = jobs_[except].work.second_pass_ratio;
-    return usual > 0 ? usual : kUsualSecondPassRatio;
+    return count > 0 ? ratios / count : usual_ratio(jobs_[except].work);
 }
 
 double TimeLeftModel::expected_pace(size_t job, PassKind kind, double& weight) const {
